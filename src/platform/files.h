@@ -1,0 +1,95 @@
+// Files: binary and text files opened by name in the process's current
+// directory. Every failing access is reported to the device-error callback
+// with an error code from the device-error table (the shell installs the
+// handler), then the failing call returns its error value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kst::platform {
+
+// Device-error codes, as the device-error table numbers them.
+enum class DeviceError : int {
+    WriteProtect = 0,
+    UnknownUnit = 1,
+    DriveNotReady = 2,
+    UnknownCommand = 3,
+    DataError = 4,
+    BadRequest = 5,
+    SeekError = 6,
+    UnknownMedia = 7,
+    SectorNotFound = 8,
+    OutOfPaper = 9,
+    WriteFault = 10,
+    ReadFault = 11,
+    GeneralFailure = 12,
+    InvalidDiskChange = 15,
+};
+
+// Maps an errno value to the device-error code that describes it best.
+DeviceError device_error_from_errno(int err);
+
+// Called for a failing read, write, seek or device access. `device` names the
+// file or device; the handler shows the error to the user.
+using DeviceErrorHandler = std::function<void(DeviceError code, std::string_view device)>;
+void set_device_error_handler(DeviceErrorHandler h);
+void report_device_error(DeviceError code, std::string_view device);
+
+// Removes trailing blanks: a file name's trailing blanks are ignored when
+// the file is opened or created.
+std::string trim_file_name(std::string_view name);
+
+enum class OpenMode { ReadBinary, WriteBinary, WriteText, AppendBinary };
+
+// A file handle. Read and write return the number of bytes moved; a short
+// count after a failure has already been reported to the device-error
+// handler. Text files write "\n" as given (callers write "\r\n" themselves).
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& o) noexcept;
+    File& operator=(File&& o) noexcept;
+
+    // Opens `name`; on failure returns false and `error()` holds the system's
+    // errno (the caller words the notice; open failures are not device errors).
+    bool open(std::string_view name, OpenMode mode);
+    bool is_open() const { return fp_ != nullptr; }
+    int error() const { return errno_; }
+    const std::string& name() const { return name_; }
+
+    std::size_t read(void* dst, std::size_t n);
+    int read_byte();  // -1 at the end or on error
+    std::size_t write(const void* src, std::size_t n);
+    bool write_str(std::string_view s) { return write(s.data(), s.size()) == s.size(); }
+    long tell();
+    bool seek(long offset);
+    long size();
+    // Flushes and closes; false when the flush failed (reported).
+    bool close();
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* fp_ = nullptr;
+    std::string name_;
+    int errno_ = 0;
+    bool failed_ = false;
+};
+
+bool delete_file(std::string_view name);
+bool rename_file(std::string_view from, std::string_view to);
+bool file_exists(std::string_view name);
+// Reads a whole file; false (errno in *err) when it cannot be opened or read.
+bool read_whole_file(std::string_view name, std::vector<std::uint8_t>& out, int* err = nullptr);
+// The system's text for an errno value.
+std::string system_error_text(int err);
+
+}  // namespace kst::platform

@@ -1,0 +1,14 @@
+// Parallel printer ports: "lpt1" and "lpt2" are /dev/lp0 and /dev/lp1.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kst::platform {
+
+// True when `name` (case-insensitive, trailing blanks ignored) names a port.
+bool is_printer_port(std::string_view name);
+// The Linux device for a port name ("lpt1" -> "/dev/lp0"), or "" if none.
+const char* printer_device(std::string_view name);
+
+}  // namespace kst::platform
