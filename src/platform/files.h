@@ -49,7 +49,10 @@ enum class OpenMode { ReadBinary, WriteBinary, WriteText, AppendBinary };
 
 // A file handle. Read and write return the number of bytes moved; a short
 // count after a failure has already been reported to the device-error
-// handler. Text files write "\n" as given (callers write "\r\n" themselves).
+// handler. Writes are buffered, so a failing disk (a full one, say) may show
+// only at close(), which then returns false after reporting. Text files
+// write "\n" as given (callers write "\r\n" themselves). The printer port
+// names ("lpt1", "lpt2", see printer_port.h) open their devices.
 class File {
 public:
     File() = default;
@@ -59,9 +62,19 @@ public:
     File(File&& o) noexcept;
     File& operator=(File&& o) noexcept;
 
-    // Opens `name`; on failure returns false and `error()` holds the system's
-    // errno (the caller words the notice; open failures are not device errors).
+    // Opens `name` (trailing blanks ignored); on failure returns false and
+    // `error()` holds the system's errno (the caller words the notice; open
+    // failures of files are not device errors). A directory is refused with
+    // EISDIR.
     bool open(std::string_view name, OpenMode mode);
+    // Opens a character device for writing, unbuffered and without ever
+    // blocking: while the device is busy a write waits at most the busy
+    // timeout, then fails with DriveNotReady. A device that cannot be opened
+    // is a device error (DriveNotReady) as well as a failed open. `name` is
+    // what the device-error handler is told.
+    bool open_device(const std::string& device_path, std::string_view name);
+    static constexpr int kDefaultBusyTimeoutMs = 10000;
+    void set_busy_timeout_ms(int ms) { busy_timeout_ms_ = ms; }
     bool is_open() const { return fp_ != nullptr; }
     int error() const { return errno_; }
     const std::string& name() const { return name_; }
@@ -78,7 +91,11 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    std::size_t write_device(const std::uint8_t* src, std::size_t n);
+
     std::FILE* fp_ = nullptr;
+    bool device_ = false;
+    int busy_timeout_ms_ = kDefaultBusyTimeoutMs;
     std::string name_;
     int errno_ = 0;
     bool failed_ = false;

@@ -32,8 +32,8 @@ constexpr std::size_t kDefaultNearCapacity = 4u << 20;   // 4 MiB
 
 BudgetHeap& far_heap();
 BudgetHeap& near_heap();
-// Restores both heaps' default capacities (their counts are kept: blocks
-// still allocated stay counted).
+// Restores both heaps' default capacities and disarms fail_next (their
+// counts are kept: blocks still allocated stay counted).
 void reset_heap_capacities();
 
 }  // namespace kst::platform

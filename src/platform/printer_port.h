@@ -6,7 +6,8 @@
 
 namespace kst::platform {
 
-// True when `name` (case-insensitive, trailing blanks ignored) names a port.
+// True when `name` (case-insensitive, trailing blanks and one trailing colon
+// ignored) names a port. File::open() opens these names as their devices.
 bool is_printer_port(std::string_view name);
 // The Linux device for a port name ("lpt1" -> "/dev/lp0"), or "" if none.
 const char* printer_device(std::string_view name);

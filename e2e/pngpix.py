@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Reads the palette slots of an indexed PNG (the program's screen shots).
+
+Pure Python 3, no imaging library. Usage:
+  pngpix.py get FILE X Y [X Y ...]          print the slot at each pixel
+  pngpix.py check FILE X Y SLOT [X Y SLOT ...]
+                                            exit 1 and list every pixel that differs
+  pngpix.py rect FILE X0 Y0 X1 Y1 SLOT      exit 1 unless every pixel of the
+                                            rectangle (corners included) has SLOT
+  pngpix.py count FILE X0 Y0 X1 Y1 SLOT     print how many pixels of the rectangle have SLOT
+  pngpix.py palette FILE SLOT               print the slot's red, green, blue
+  pngpix.py diff FILE1 FILE2                print how many pixels differ
+A PNG it cannot read is an error (exit 2).
+"""
+import struct
+import sys
+import zlib
+
+
+class PngError(Exception):
+    pass
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise PngError(f"{path}: not a PNG file")
+    pos = 8
+    header = None
+    palette = []
+    idat = bytearray()
+    while pos + 8 <= len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        if len(body) != length:
+            raise PngError(f"{path}: truncated {kind!r} chunk")
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body) - 2, 3)]
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    if header is None:
+        raise PngError(f"{path}: no IHDR chunk")
+    width, height, depth, colour_type, _, _, interlace = header
+    if colour_type not in (0, 3) or depth not in (1, 2, 4, 8) or interlace != 0:
+        raise PngError(f"{path}: only non-interlaced indexed or gray PNGs are read")
+    raw = zlib.decompress(bytes(idat))
+    stride = (width * depth + 7) // 8
+    rows = []
+    prev = bytearray(stride)
+    at = 0
+    for _ in range(height):
+        if at + 1 + stride > len(raw):
+            raise PngError(f"{path}: image data too short")
+        filt = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        unfilter(line, prev, filt, max(1, depth // 8))
+        rows.append(unpack(line, width, depth))
+        prev = line
+    return width, height, rows, palette
+
+
+def unfilter(line, prev, filt, bpp):
+    for i in range(len(line)):
+        left = line[i - bpp] if i >= bpp else 0
+        up = prev[i]
+        corner = prev[i - bpp] if i >= bpp else 0
+        if filt == 0:
+            continue
+        if filt == 1:
+            add = left
+        elif filt == 2:
+            add = up
+        elif filt == 3:
+            add = (left + up) // 2
+        elif filt == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            add = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+        else:
+            raise PngError(f"unknown filter {filt}")
+        line[i] = (line[i] + add) & 0xFF
+
+
+def unpack(line, width, depth):
+    if depth == 8:
+        return list(line[:width])
+    per_byte = 8 // depth
+    mask = (1 << depth) - 1
+    out = []
+    for x in range(width):
+        byte = line[x // per_byte]
+        shift = 8 - depth * (x % per_byte + 1)
+        out.append((byte >> shift) & mask)
+    return out
+
+
+def at(img, x, y):
+    width, height, rows, _ = img
+    if not (0 <= x < width and 0 <= y < height):
+        raise PngError(f"pixel ({x}, {y}) outside the {width} x {height} image")
+    return rows[y][x]
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    cmd, path, args = argv[1], argv[2], [int(a) for a in argv[3:]] if argv[1] != "diff" else argv[3:]
+    img = read_png(path)
+    if cmd == "get":
+        for i in range(0, len(args) - 1, 2):
+            print(at(img, args[i], args[i + 1]))
+        return 0
+    if cmd == "check":
+        if len(args) % 3:
+            raise PngError("check takes triples X Y SLOT")
+        bad = 0
+        for i in range(0, len(args), 3):
+            x, y, want = args[i:i + 3]
+            got = at(img, x, y)
+            if got != want:
+                print(f"{path}: pixel ({x}, {y}) is {got}, expected {want}")
+                bad += 1
+        return 1 if bad else 0
+    if cmd in ("rect", "count"):
+        x0, y0, x1, y1, slot = args
+        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if at(img, x, y) == slot)
+        if cmd == "count":
+            print(n)
+            return 0
+        total = (x1 - x0 + 1) * (y1 - y0 + 1)
+        if n != total:
+            print(f"{path}: {total - n} of {total} pixels in ({x0}, {y0})-({x1}, {y1}) are not {slot}")
+            return 1
+        return 0
+    if cmd == "palette":
+        r, g, b = img[3][args[0]]
+        print(r, g, b)
+        return 0
+    if cmd == "diff":
+        other = read_png(args[0])
+        if other[:2] != img[:2]:
+            print(max(img[0] * img[1], other[0] * other[1]))
+            return 0
+        print(sum(1 for a, b in zip(img[2], other[2]) for p, q in zip(a, b) if p != q))
+        return 0
+    print(f"unknown command {cmd}", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except (PngError, OSError, ValueError, zlib.error) as e:
+        print(f"pngpix: {e}", file=sys.stderr)
+        sys.exit(2)

@@ -1,0 +1,64 @@
+// The document record, its start values, and the reset of the whole model.
+#include "model/document_state.h"
+
+#include "model/glyph_cache.h"
+#include "model/illustration_file.h"
+#include "model/pools.h"
+#include "model/settings.h"
+#include "model/traverse.h"
+
+namespace kst {
+
+namespace {
+
+ColourSpec spec_of(std::uint16_t slot, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   std::uint8_t gray) {
+    ColourSpec c;
+    c.slot = slot;
+    c.red = r;
+    c.green = g;
+    c.blue = b;
+    c.gray = gray;
+    return c;
+}
+
+}  // namespace
+
+ColourSpec default_fill_colour() { return spec_of(6, 40, 21, 127, 38); }
+ColourSpec default_stroke_colour() { return spec_of(2, 106, 186, 68, 149); }
+
+namespace {
+
+DocumentState start_state() {
+    DocumentState d;
+    d.attr_fill = default_fill_colour();
+    d.attr_back = default_stroke_colour();
+    d.attr_stroke = default_stroke_colour();
+    d.on_write_node = write_node_entry;
+    d.on_find_container = find_container;
+    return d;
+}
+
+}  // namespace
+
+DocumentState& document() {
+    static DocumentState state = start_state();
+    return state;
+}
+
+void reset_document_state() { document() = start_state(); }
+
+void reset_model() {
+    DocumentState& d = document();
+    free_whole_tree(d.illustration_root);
+    free_whole_tree(d.storage_root);
+    free_whole_tree(d.box_tree);
+    d.illustration_root = d.storage_root = d.box_tree = nullptr;
+    free_glyph_cache();
+    reset_document_state();
+    reset_document_settings();
+    reset_pools();
+    reset_traverse();
+}
+
+}  // namespace kst

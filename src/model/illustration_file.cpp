@@ -1,0 +1,175 @@
+// Saving and loading illustrations: the file operations with their notices,
+// the safe write through a temporary file, and the steps after loading that
+// belong to other subsystems (reached through the model hooks).
+#include "model/illustration_file.h"
+
+#include <cerrno>
+#include <string>
+
+#include "model/document_state.h"
+#include "model/glyph_cache.h"
+#include "model/model_hooks.h"
+#include "model/pools.h"
+#include "model/settings.h"
+#include "model/traverse.h"
+#include "platform/files.h"
+
+namespace kst {
+
+namespace {
+
+constexpr int kSavedPause = 120;
+constexpr const char* kTempSuffix = ".~tmp";
+
+void show_box(const std::string& text) {
+    if (model_hooks().message_box) model_hooks().message_box(text.c_str());
+}
+
+// An operation's failure text with the device-error text appended, shown in
+// the message box (through the shell's text buffer when it is installed).
+void show_with_device_error(const std::string& text) {
+    const ModelHooks& h = model_hooks();
+    if (h.set_text_buffer && h.text_buffer) {
+        h.set_text_buffer(text.c_str());
+        if (h.append_device_error) h.append_device_error();
+        show_box(h.text_buffer());
+    } else {
+        show_box(text);
+    }
+}
+
+int display_build_mode_or(int fallback) {
+    return model_hooks().display_build_mode ? model_hooks().display_build_mode() : fallback;
+}
+
+int mark_glyphs(TreeNode* root) {
+    return model_hooks().mark_used_glyphs ? model_hooks().mark_used_glyphs(root)
+                                          : mark_used_glyphs(root);
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, std::span<const std::uint8_t> image,
+                           bool* open_failed, int* err) {
+    if (open_failed) *open_failed = false;
+    if (err) *err = 0;
+    const std::string target = platform::trim_file_name(path);
+    const std::string temp = target + kTempSuffix;
+    platform::File file;
+    if (!file.open(temp, platform::OpenMode::WriteBinary)) {
+        if (open_failed) *open_failed = true;
+        if (err) *err = file.error();
+        return false;
+    }
+    const bool written = file.write(image.data(), image.size()) == image.size();
+    const bool closed = file.close();
+    if (!written || !closed) {
+        platform::delete_file(temp);
+        if (err) *err = file.error();
+        return false;
+    }
+    errno = 0;
+    if (!platform::rename_file(temp, target)) {
+        const int e = errno;
+        platform::delete_file(temp);
+        if (open_failed) *open_failed = true;  // reported like an open failure
+        if (err) *err = e;
+        return false;
+    }
+    return true;
+}
+
+int save_illustration(const std::string& path) {
+    DocumentState& d = document();
+    const ModelHooks& h = model_hooks();
+    if (!d.illustration_root) {
+        show_box("NO illustration is present to save.");
+        return 0;
+    }
+    mark_glyphs(d.illustration_root);
+    DocumentSettings& settings = document_settings();
+    settings.build_mode = static_cast<std::uint8_t>(display_build_mode_or(settings.build_mode));
+    d.io_count = 0;
+    if (h.begin_device_errors) h.begin_device_errors();
+    std::uint8_t block[kSettingsBlockSize];
+    settings.store(block);
+    const std::vector<std::uint8_t> image =
+        build_file_image(kKindIllustration, block, d.illustration_root, d.glyph_cache);
+    bool open_failed = false;
+    int err = 0;
+    if (!write_file_atomically(path, image, &open_failed, &err)) {
+        if (open_failed)
+            show_box("ERROR:  " + platform::system_error_text(err));
+        else
+            show_with_device_error("ERROR:  " + path + "  is NOT saved. ");
+        return 0;
+    }
+    d.io_count = static_cast<std::int32_t>(image.size());
+    const std::string saved = path + "  is SAVED to disk.";
+    if (h.set_text_buffer) h.set_text_buffer(saved.c_str());
+    if (h.status_box) h.status_box(saved.c_str());
+    if (h.pause_ticks) h.pause_ticks(kSavedPause);
+    if (h.close_status_box) h.close_status_box();
+    if (h.close_file_requester) h.close_file_requester(false);
+    return 1;
+}
+
+int load_illustration(const std::string& path) {
+    const ModelHooks& h = model_hooks();
+    if (h.begin_device_errors) h.begin_device_errors();
+    std::vector<std::uint8_t> image;
+    int err = 0;
+    if (!platform::read_whole_file(path, image, &err)) {
+        show_with_device_error("Unable to FIND file. " + platform::system_error_text(err));
+        return 0;
+    }
+    return load_illustration_image(image, path);
+}
+
+int load_illustration_image(std::span<const std::uint8_t> image, std::string_view name) {
+    DocumentState& d = document();
+    const ModelHooks& h = model_hooks();
+    if (image.size() < kFileHeaderSize || image[0] != kFileMagic ||
+        (image[1] != kKindIllustration && image[1] != kKindStorage)) {
+        show_box("This is NOT a Kestrana '.kst' file.");
+        return 0;
+    }
+    // Nothing in memory changes until the whole stream is known to be sound.
+    const StreamCheck check = validate_illustration_image(image);
+    if (!check.ok) {
+        show_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
+                 ").");
+        return 0;
+    }
+    DocumentSettings& settings = document_settings();
+    settings = DocumentSettings::load(image.data() + kFileHeaderSize);
+    if (d.illustration_root) delete_tree(d.illustration_root);
+    d.io_count = 0;
+
+    platform::ByteReader reader(image);
+    reader.seek(kFileHeaderSize + kSettingsBlockSize);
+    TreeNode* root = read_tree(reader);
+    if (root) append_glyph_entries(read_glyph_section(reader));
+    d.illustration_root = root;
+    d.io_count += static_cast<std::int32_t>(reader.pos());
+
+    if (h.close_file_requester) h.close_file_requester(false);
+    if (h.select_first_tool) h.select_first_tool();
+    if (!root) {
+        show_box("Illustration is too BIG to load.");
+        set_memory_level(0);
+        return 0;
+    }
+    d.subpath_start = {};
+    d.subpath_start_loaded = true;
+
+    bool switched = false;
+    if (h.display_build_mode && settings.build_mode != h.display_build_mode() &&
+        h.build_mode_question)
+        switched = h.build_mode_question(settings.build_mode);
+    if (display_build_mode_or(0) == 0 && h.palette_check_after_load) h.palette_check_after_load();
+    if (!switched && h.rerender_windows) h.rerender_windows();
+    return 1;
+}
+
+}  // namespace kst

@@ -1,0 +1,15 @@
+// The local date from the system clock.
+#include "platform/calendar.h"
+
+#include <ctime>
+
+namespace kst::platform {
+
+Date today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace kst::platform

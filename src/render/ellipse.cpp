@@ -1,0 +1,394 @@
+// The midpoint ellipse rasterizer, discs, and ellipse objects.
+#include "render/ellipse.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/document_state.h"
+#include "model/traverse.h"
+#include "platform/display.h"
+#include "render/fill.h"
+#include "render/halftone.h"
+#include "render/matrix.h"
+#include "render/pen.h"
+#include "render/rendered_bounds.h"
+#include "shell/view_mapping.h"
+#include "shell/window.h"
+
+namespace kst::render {
+namespace {
+
+constexpr int kPercent = 100;
+constexpr std::size_t kPairOffset = 6;
+constexpr std::size_t kPairSize = 8;
+
+// Rows of the lower half kept back while a filled ellipse feeds the
+// halftoner, so that its rows arrive top to bottom.
+struct PendingRow {
+    int y, x1, x2;
+};
+
+struct EllipseState {
+    SpanList spans;                 // mode 2
+    std::vector<PendingRow> lower;  // mode 1 through the halftoner
+};
+
+EllipseState g_ell;
+
+struct Raster {
+    const shell::Window* win = nullptr;
+    int mode = kEllipseFilled;
+    int cx = 0, cy = 0;
+    bool defer_lower = false;
+};
+
+void plot(const Raster& r, int x, int y) {
+    if (r.win == nullptr || x < 0 || y < 0 || x > r.win->inner_w - 1 || y > r.win->inner_h - 1) {
+        return;
+    }
+    platform::display().put_pixel(r.win->x + r.win->border + x, r.win->y + r.win->title_h + y);
+}
+
+void add_collected(const Raster& r, int y, int x1, int x2) {
+    if (r.win == nullptr || y < 0 || y > r.win->inner_h - 1) return;
+    g_ell.spans.add(y, x1, x2);
+}
+
+// One finished boundary point, mirrored around the centre.
+void emit(const Raster& r, int qx, int qy) {
+    switch (r.mode) {
+    case kEllipseOutline:
+        plot(r, r.cx + qx, r.cy + qy);
+        if (qx != 0) plot(r, r.cx - qx, r.cy + qy);
+        if (qy != 0) {
+            plot(r, r.cx + qx, r.cy - qy);
+            if (qx != 0) plot(r, r.cx - qx, r.cy - qy);
+        }
+        break;
+    case kEllipseFilled:
+        draw_clipped_span(r.cx - qx, r.cx + qx, r.cy + qy);
+        if (qy != 0) {
+            if (r.defer_lower) {
+                g_ell.lower.push_back({r.cy - qy, r.cx - qx, r.cx + qx});
+            } else {
+                draw_clipped_span(r.cx - qx, r.cx + qx, r.cy - qy);
+            }
+        }
+        break;
+    case kEllipseCollect:
+        add_collected(r, r.cy + qy, r.cx - qx, r.cx + qx);
+        if (qy != 0) add_collected(r, r.cy - qy, r.cx - qx, r.cx + qx);
+        break;
+    case kEllipsePen:
+        pen_span_list().add(qy, -qx, qx);
+        if (qy != 0) pen_span_list().add(-qy, -qx, qx);
+        break;
+    default: break;
+    }
+}
+
+// Reduces the quadrant points to one boundary point per step.
+class Boundary {
+public:
+    explicit Boundary(const Raster& r) : r_(r) {}
+
+    void point(int qx, int qy) {
+        if (have_ && qx == qx_ && qy == qy_) return;
+        if (!have_) {
+            start(qx, qy);
+            return;
+        }
+        if (r_.mode != kEllipseOutline && qy == qy_) {
+            qx_ = std::max(qx_, qx);
+            return;
+        }
+        emit(r_, qx_, qy_);
+        const int step = qy > qy_ ? 1 : -1;
+        for (int row = qy_ + step; row != qy; row += step) emit(r_, qx, row);
+        start(qx, qy);
+    }
+
+    void finish() {
+        if (have_) emit(r_, qx_, qy_);
+        have_ = false;
+    }
+
+private:
+    void start(int qx, int qy) {
+        have_ = true;
+        qx_ = qx;
+        qy_ = qy;
+    }
+
+    const Raster& r_;
+    bool have_ = false;
+    int qx_ = 0, qy_ = 0;
+};
+
+bool halftoner_in_use(const shell::Window* win) {
+    return halftone_active() || (win != nullptr && win->fill_mode == kBilevelFills);
+}
+
+WorldPoint stored_point(const OpRecord* op, int pair) {
+    const std::size_t at = kPairOffset + kPairSize * static_cast<std::size_t>(pair);
+    return {world_of(op_s32(op, at)), world_of(op_s32(op, at + 4))};
+}
+
+std::int32_t stored_coord(const OpRecord* op, int pair, int axis) {
+    return op_s32(op, kPairOffset + kPairSize * static_cast<std::size_t>(pair) +
+                          static_cast<std::size_t>(axis) * 4);
+}
+
+TransformMatrix render_matrix() {
+    const auto& m = walk_state().render_matrix;
+    TransformMatrix t;
+    t.a = m[0];
+    t.b = m[1];
+    t.c = m[2];
+    t.d = m[3];
+    t.tx = m[4];
+    t.ty = m[5];
+    return t;
+}
+
+struct PixelBox {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+// Maps a world box to window pixels, ordered (the rotated view swaps axes).
+PixelBox map_box(const WorldBox& b) {
+    PixelBox p;
+    const shell::Window* win = shell::current_window();
+    if (win == nullptr) return p;
+    const shell::PixelPos a = shell::world_to_pixel(b.min_x, b.min_y, *win);
+    const shell::PixelPos c = shell::world_to_pixel(b.max_x, b.max_y, *win);
+    p.x1 = std::min(a.x, c.x) >> 8;
+    p.x2 = std::max(a.x, c.x) >> 8;
+    p.y1 = std::min(a.y, c.y) >> 8;
+    p.y2 = std::max(a.y, c.y) >> 8;
+    return p;
+}
+
+PixelBox clip_to_window(PixelBox b) {
+    const shell::Window* win = shell::current_window();
+    if (win == nullptr) return PixelBox{};
+    b.x1 = std::max(b.x1, 0);
+    b.y1 = std::max(b.y1, 0);
+    b.x2 = std::min(b.x2, win->inner_w - 1);
+    b.y2 = std::min(b.y2, win->inner_h - 1);
+    return b;
+}
+
+// The anchors' box (halved points), its corners after the render matrix.
+bool anchor_box(const OpRecord* first_op, WorldBox& box) {
+    if (first_op == nullptr || op_type(first_op) != OpType::kMoveto) return false;
+    WorldBox raw;
+    const OpRecord* op = first_op;
+    for (int i = 0; i < 5 && op != nullptr; ++i, op = op_next(op)) {
+        const WorldPoint p = stored_point(op, 0);
+        raw.widen(p.x, p.y);
+    }
+    const TransformMatrix m = render_matrix();
+    const WorldPoint a = transform_point(m, {raw.min_x, raw.min_y});
+    const WorldPoint b = transform_point(m, {raw.max_x, raw.max_y});
+    box = WorldBox{};
+    box.widen(a.x, a.y);
+    box.widen(b.x, b.y);
+    return true;
+}
+
+// Starts the halftoner for a pixel box when the window asks for it; returns
+// whether it was started (the caller then flushes and restores).
+bool begin_halftoned(const OpRecord* fill_op, const PixelBox& box, bool when) {
+    if (!when) return false;
+    const PixelBox c = clip_to_window(box);
+    halftone_begin(fill_op, nullptr, c.x1, c.x2, c.y1, c.y2);
+    halftone_new_fill();
+    return true;
+}
+
+}  // namespace
+
+void draw_ellipse(int x1, int y1, int x2, int y2, int mode) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const shell::Window* win = shell::current_window();
+    if (mode != kEllipsePen) {
+        if (win == nullptr) return;
+        if (x2 < 0 || x1 > win->inner_w - 1 || y2 < 0 || y1 > win->inner_h - 1) return;
+    }
+    const int rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    Raster r;
+    r.win = win;
+    r.mode = mode;
+    r.cx = x1 + rx;
+    r.cy = y1 + ry;
+    const int rad = std::max(rx, ry);
+    int px = kPercent, py = kPercent;
+    if (rx > ry) py = std::max(1, rx * kPercent / ry);
+    if (ry > rx) px = std::max(1, ry * kPercent / rx);
+
+    const bool dithered_before = fill_dithered();
+    if (mode == kEllipseFilled && halftoner_in_use(win)) {
+        r.defer_lower = true;
+        g_ell.lower.clear();
+        set_fill_dithered(true);
+    }
+    Boundary boundary(r);
+    const auto output = [&](int x, int y) { boundary.point(kPercent * x / px, -(kPercent * y / py)); };
+    int x = 0, y = rad;
+    int d = 3 - 2 * rad;
+    while (y >= x) {
+        output(x, y);
+        if (d < 0) {
+            d += 4 * x + 6;
+        } else {
+            d += 4 * (x - y) + 10;
+            --y;
+        }
+        ++x;
+    }
+    d = 2 * (x * (x + 1) + y * (y - 2) - rad * rad) + 3;
+    while (y >= 0) {
+        output(x, y);
+        if (d < 0) {
+            d += 4 * (x - y) + 10;
+            ++x;
+        } else {
+            d += 6 - 4 * y;
+        }
+        --y;
+    }
+    boundary.finish();
+    if (r.defer_lower) {
+        for (auto it = g_ell.lower.rbegin(); it != g_ell.lower.rend(); ++it) {
+            draw_clipped_span(it->x1, it->x2, it->y);
+        }
+        g_ell.lower.clear();
+        set_fill_dithered(dithered_before);
+    }
+}
+
+void draw_disc(WorldPoint centre, std::int32_t radius, bool filled) {
+    const shell::Window* win = shell::current_window();
+    if (win == nullptr) return;
+    WorldBox wb;
+    wb.widen(centre.x - radius, centre.y - radius);
+    wb.widen(centre.x + radius, centre.y + radius);
+    const PixelBox box = map_box(wb);
+    if (!filled) {
+        draw_ellipse(box.x1, box.y1, box.x2, box.y2, kEllipseOutline);
+        return;
+    }
+    const bool dithered_before = fill_dithered();
+    const bool started = begin_halftoned(nullptr, box, win->fill_mode == kBilevelFills);
+    if (started) set_fill_dithered(true);
+    draw_ellipse(box.x1, box.y1, box.x2, box.y2, kEllipseFilled);
+    if (started) {
+        halftone_flush();
+        set_fill_dithered(dithered_before);
+    }
+}
+
+bool is_ellipse_object(const OpRecord* first_op) {
+    if (first_op == nullptr || op_type(first_op) != OpType::kMoveto) return false;
+    const OpRecord* ops[5] = {first_op, nullptr, nullptr, nullptr, nullptr};
+    for (int i = 1; i < 5; ++i) {
+        ops[i] = op_next(ops[i - 1]);
+        if (ops[i] == nullptr || op_type(ops[i]) != OpType::kCurveto) return false;
+    }
+    const TransformMatrix m = render_matrix();
+    WorldPoint a[5];
+    for (int i = 0; i < 5; ++i) a[i] = transform_point(m, stored_point(ops[i], 0));
+    if (!(a[4] == a[0]) || a[2].x != a[0].x || a[3].y != a[1].y) return false;
+    // Control point k (1 first, 2 second) of curve n (1 .. 4), axis 0 x, 1 y.
+    const auto ctl = [&](int n, int k, int axis) { return stored_coord(ops[n], k, axis); };
+    return same_coordinate(ctl(3, 1, 0), ctl(4, 2, 0)) && same_coordinate(ctl(3, 2, 0), ctl(4, 1, 0)) &&
+           same_coordinate(ctl(1, 2, 0), ctl(2, 1, 0)) && same_coordinate(ctl(2, 2, 0), ctl(1, 1, 0)) &&
+           same_coordinate(ctl(4, 1, 1), ctl(1, 2, 1)) && same_coordinate(ctl(4, 2, 1), ctl(1, 1, 1)) &&
+           same_coordinate(ctl(2, 2, 1), ctl(3, 1, 1)) && same_coordinate(ctl(3, 2, 1), ctl(2, 1, 1));
+}
+
+void fill_ellipse_object(const OpRecord* first_op, const OpRecord* fill_op, int mode) {
+    WorldBox wb;
+    if (!anchor_box(first_op, wb)) return;
+    // The bounds stay in world units; only the drawing uses the mapped box.
+    widen_rendered_bounds(wb.min_x, wb.min_y);
+    widen_rendered_bounds(wb.max_x, wb.max_y);
+    const PixelBox box = map_box(wb);
+    const bool dithered_before = fill_dithered();
+    const bool started = begin_halftoned(fill_op, box, halftoner_in_use(shell::current_window()));
+    if (started) set_fill_dithered(true);
+    draw_ellipse(box.x1, box.y1, box.x2, box.y2, mode);
+    if (started) {
+        halftone_flush();
+        set_fill_dithered(dithered_before);
+    }
+}
+
+void stroke_ellipse_object(const OpRecord* first_op) {
+    const shell::Window* win = shell::current_window();
+    WorldBox anchors;
+    if (win == nullptr || !anchor_box(first_op, anchors)) return;
+    const std::int32_t hw = document().gs_width / 2;
+    WorldBox outer = anchors, inner = anchors;
+    outer.min_x -= hw;
+    outer.min_y -= hw;
+    outer.max_x += hw;
+    outer.max_y += hw;
+    inner.min_x += hw;
+    inner.min_y += hw;
+    inner.max_x -= hw;
+    inner.max_y -= hw;
+    const bool ring = !inner.empty();
+    const PixelBox ob = map_box(outer);
+    g_ell.spans.clear();
+    draw_ellipse(ob.x1, ob.y1, ob.x2, ob.y2, kEllipseCollect);
+    if (ring) {
+        const PixelBox ib = map_box(inner);
+        draw_ellipse(ib.x1, ib.y1, ib.x2, ib.y2, kEllipseCollect);
+    }
+    const bool dithered_before = fill_dithered();
+    const bool started = begin_halftoned(nullptr, ob, win->fill_mode == kBilevelFills);
+    if (started) set_fill_dithered(true);
+    const PixelBox rows = clip_to_window(ob);
+    for (int y = rows.y1; y <= rows.y2; ++y) {
+        const HSpan* first = nullptr;
+        const HSpan* second = nullptr;
+        for (const HSpan* s = g_ell.spans.head(); s != nullptr; s = s->next) {
+            if (s->y != y) continue;
+            if (first == nullptr) {
+                first = s;
+            } else {
+                second = s;
+                break;
+            }
+        }
+        if (first == nullptr) continue;
+        if (second == nullptr) {
+            draw_clipped_span(first->x1, first->x2, y);
+            continue;
+        }
+        const HSpan* o = std::min(first->x1, first->x2) <= std::min(second->x1, second->x2) ? first : second;
+        const HSpan* i = o == first ? second : first;
+        const int ox1 = std::min(o->x1, o->x2), ox2 = std::max(o->x1, o->x2);
+        const int ix1 = std::min(i->x1, i->x2), ix2 = std::max(i->x1, i->x2);
+        if (ix1 - 1 >= ox1) draw_clipped_span(ox1, ix1 - 1, y);
+        if (ox2 >= ix2 + 1) draw_clipped_span(ix2 + 1, ox2, y);
+    }
+    if (started) {
+        halftone_flush();
+        set_fill_dithered(dithered_before);
+    }
+}
+
+const SpanList& ellipse_spans() { return g_ell.spans; }
+
+void reset_ellipse() {
+    g_ell.spans.release();
+    g_ell.lower.clear();
+    g_ell.lower.shrink_to_fit();
+}
+
+}  // namespace kst::render

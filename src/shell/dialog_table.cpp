@@ -1,0 +1,541 @@
+// The dialog table: each dialog's rectangle, title and controls. Positions
+// are relative to the dialog; labels of controls relative to the control.
+// Records live in deques so that the links between them stay valid.
+#include "shell/dialog_table.h"
+
+#include <array>
+#include <deque>
+
+#include "model/illustration_file.h"
+#include "model/model_hooks.h"
+#include "platform/headless/headless_backend.h"
+#include "shell/about.h"
+#include "shell/app_state.h"
+#include "shell/controls.h"
+#include "shell/device_errors.h"
+#include "shell/dispatch.h"
+#include "shell/file_requester.h"
+#include "shell/module_hooks.h"
+#include "shell/notices.h"
+#include "shell/screen_area.h"
+
+namespace kst::shell {
+
+namespace {
+
+struct DialogSlot {
+    Dialog dialog;
+    std::deque<Control> controls;
+    std::deque<Label> labels;
+    std::deque<FieldText> fields;
+    std::deque<Icon> icons;
+    std::deque<SliderValue> sliders;
+    std::deque<ListBox> lists;
+    Label* owner_label = nullptr;
+    DialogHandler handler = nullptr;
+};
+
+std::array<DialogSlot, kDialogCount> g_slots;
+
+constexpr int kButtonH = 20;
+constexpr int kCancelW = 50;
+constexpr int kCancelH = 18;
+constexpr int kBoxSide = 16;
+constexpr int kChoiceLabelX = 24;
+
+// Builds one dialog's records in order; controls are linked as they come.
+class Builder {
+public:
+    Builder(DialogKind kind, int x, int y, int w, int h) : s_(g_slots[static_cast<int>(kind)]) {
+        DialogHandler keep = s_.handler;
+        s_.controls.clear();
+        s_.labels.clear();
+        s_.fields.clear();
+        s_.icons.clear();
+        s_.sliders.clear();
+        s_.lists.clear();
+        s_.dialog = Dialog{};
+        s_.owner_label = nullptr;
+        s_.handler = keep;
+        s_.dialog.x = static_cast<std::int16_t>(x);
+        s_.dialog.y = static_cast<std::int16_t>(y);
+        s_.dialog.width = static_cast<std::int16_t>(w);
+        s_.dialog.height = static_cast<std::int16_t>(h);
+    }
+
+    Label& title(const char* text) { return dialog_label(32, 8, text); }
+
+    Label& dialog_label(int x, int y, const char* text, int kind = 0) {
+        Label& l = new_label(x, y, text, kind);
+        Label** tail = &s_.dialog.labels;
+        while (*tail) tail = &(*tail)->next;
+        *tail = &l;
+        return l;
+    }
+
+    Control& button(int id, int x, int y, int w, int h, const char* text, ControlRole role,
+                    int lx = 2, int ly = 2) {
+        Control& c = add(id, x, y, w, h, kTypeButton, role);
+        attach_label(c, lx, ly, text);
+        return c;
+    }
+    Control& ok(int id, int x, int y, int w, const char* text) {
+        return button(id, x, y, w, kButtonH, text, ControlRole::Apply);
+    }
+    Control& cancel(int id, int x, int y, const char* text = "Cancel") {
+        return button(id, x, y, kCancelW, kCancelH, text, ControlRole::Cancel, 1, 1);
+    }
+    // A text field; its capacity is its width in characters. The label goes
+    // to its left.
+    Control& field(int id, int x, int y, int w, const char* text, FieldKind kind) {
+        Control& c = add(id, x, y, w, kButtonH, kTypeField, ControlRole::Field);
+        c.field_kind = static_cast<std::uint8_t>(kind);
+        FieldText& f = s_.fields.emplace_back();
+        f.capacity = w / 8;
+        c.field = &f;
+        int chars = 0;
+        while (text[chars]) ++chars;
+        attach_label(c, -(chars * 8 + 8), 2, text);
+        return c;
+    }
+    Control& check(int id, int x, int y, const char* text) {
+        Control& c = add(id, x, y, kBoxSide, kBoxSide, kTypeCheck, ControlRole::Other);
+        c.toggle = kToggleKeeps;
+        attach_label(c, kChoiceLabelX, 0, text);
+        return c;
+    }
+    Control& radio(int id, int x, int y, const char* text) {
+        Control& c = add(id, x, y, kBoxSide, kBoxSide, kTypeRadio, ControlRole::Other);
+        c.toggle = kToggleKeeps;
+        attach_label(c, kChoiceLabelX, 0, text);
+        return c;
+    }
+    // Radio buttons with a picture (one 16 x 16 tile) between button and
+    // label.
+    Control& picture_radio(int id, int x, int y, const std::uint16_t* tile) {
+        Control& c = add(id, x, y, kBoxSide, kBoxSide, kTypeRadio, ControlRole::Other);
+        c.toggle = kToggleKeeps;
+        Icon& icon = s_.icons.emplace_back();
+        icon.x = kChoiceLabelX;
+        icon.width = 16;
+        icon.height = 16;
+        icon.bitmap = tile;
+        c.icon = &icon;
+        return c;
+    }
+    Control& slider(int id, int x, int y, int w, int h) {
+        Control& c = add(id, x, y, w, h, kTypeSlider, ControlRole::Slider);
+        c.draw_options = 3;
+        c.slider = &s_.sliders.emplace_back();
+        return c;
+    }
+    // A pair of list arrows over one ListBox.
+    void list_arrows(int up_id, int down_id, int x, int y, int width_chars, int rows) {
+        ListBox& list = s_.lists.emplace_back();
+        list.width = width_chars;
+        list.rows = rows;
+        Control& up = add(up_id, x, y, 16, 16, kTypeListArrow, ControlRole::ListUp);
+        up.draw_options = 3;
+        up.list = &list;
+        up.icon = &arrow_icon(up_arrow_bitmap());
+        Control& down = add(down_id, x, y + rows * 16, 16, 16, kTypeListArrow, ControlRole::ListDown);
+        down.draw_options = 3;
+        down.list = &list;
+        down.icon = &arrow_icon(down_arrow_bitmap());
+    }
+    // A patch of colour (bitmap-less icon) the owner recolours.
+    Control& swatch(int id, int x, int y, int w, int h) {
+        Control& c = add(id, x, y, w, h, kTypeButton, ControlRole::Other);
+        Icon& icon = s_.icons.emplace_back();
+        icon.x = 2;
+        icon.y = 2;
+        icon.width = static_cast<std::int16_t>(w - 4);
+        icon.height = static_cast<std::int16_t>(h - 4);
+        icon.colour = 15;
+        c.icon = &icon;
+        return c;
+    }
+    void owner_label(Label& l) { s_.owner_label = &l; }
+
+    // Fills group first / last of the radio buttons with ids first ... last.
+    void group(int first, int last) {
+        Control* a = find_control(s_.dialog, first);
+        Control* b = find_control(s_.dialog, last);
+        for (Control* c = a; c; c = c->next) {
+            c->group_first = a;
+            c->group_last = b;
+            if (c == b) break;
+        }
+    }
+    // Selects one radio button of a group as the start state.
+    void select(int id) {
+        if (Control* c = find_control(s_.dialog, id)) c->state |= kStateSelected;
+    }
+
+private:
+    Label& new_label(int x, int y, const char* text, int kind) {
+        Label& l = s_.labels.emplace_back();
+        l.kind = static_cast<std::uint8_t>(kind);
+        l.x = static_cast<std::int16_t>(x);
+        l.y = static_cast<std::int16_t>(y);
+        l.text = text;
+        return l;
+    }
+    void attach_label(Control& c, int x, int y, const char* text) {
+        Label& l = new_label(x, y, text, 0);
+        Label** tail = &c.labels;
+        while (*tail) tail = &(*tail)->next;
+        *tail = &l;
+    }
+    Icon& arrow_icon(const std::uint16_t* bits) {
+        Icon& icon = s_.icons.emplace_back();
+        icon.width = 16;
+        icon.height = 16;
+        icon.bitmap = bits;
+        return icon;
+    }
+    Control& add(int id, int x, int y, int w, int h, std::uint8_t type, ControlRole role) {
+        Control& c = s_.controls.emplace_back();
+        c.id = static_cast<std::int16_t>(id);
+        c.x = static_cast<std::int16_t>(x);
+        c.y = static_cast<std::int16_t>(y);
+        c.width = static_cast<std::int16_t>(w);
+        c.height = static_cast<std::int16_t>(h);
+        c.type = type;
+        c.role = static_cast<std::uint8_t>(role);
+        c.dialog = &s_.dialog;
+        Control** tail = &s_.dialog.controls;
+        while (*tail) tail = &(*tail)->next;
+        *tail = &c;
+        return c;
+    }
+
+    DialogSlot& s_;
+};
+
+void build_boxes() {
+    {
+        Builder b(DialogKind::Notice, 168, 168, 304, 128);
+        b.button(999, 190, 6, 60, kButtonH, "  O.K. ", ControlRole::None);
+    }
+    {
+        Builder b(DialogKind::Question, 152, 168, 336, 96);
+        b.button(989, 14, 6, 4, kButtonH, "", ControlRole::None);
+        b.button(988, 127, 7, 2, kCancelH, "", ControlRole::None, 1, 1);
+    }
+    {
+        Builder b(DialogKind::Status, 192, 136, 256, 80);
+        dialog_of(DialogKind::Status).no_title_rule = true;
+    }
+    {
+        Builder b(DialogKind::FileRequester, 120, 184, 392, 104);
+        b.title("");
+        b.button(120, 278, 6, 36, kButtonH, "LOAD", ControlRole::None);
+        b.button(121, 327, 7, kCancelW, kCancelH, "Cancel", ControlRole::None, 1, 1);
+        b.field(122, 54, 38, 324, "File:", FieldKind::FileName);
+    }
+}
+
+// The file-name dialogs of PostScript output share one layout.
+void build_output_file_dialog(DialogKind kind, const char* title, int ok_id) {
+    Builder b(kind, 120, 232, 392, 104);
+    b.title(title);
+    b.ok(ok_id, 246, 6, 68, "CONTINUE");
+    b.cancel(ok_id + 1, 327, 7);
+    b.field(ok_id + 2, 54, 38, 324, "File:", FieldKind::FileName);
+    if (kind == DialogKind::SpotSeparation) b.owner_label(b.dialog_label(8, 72, "NUMBER of PLATES: 0 "));
+}
+
+void build_attribute_dialogs() {
+    {
+        Builder b(DialogKind::InsertText, 120, 232, 392, 168);
+        b.title(" INSERT TEXT BLOCK ");
+        b.ok(290, 270, 6, 52, " O.K.");
+        b.cancel(291, 330, 7);
+        b.field(292, 64, 38, 160, "File:", FieldKind::FileName);
+        b.button(296, 240, 38, 120, kButtonH, "Find FontName", ControlRole::Other, 4, 2);
+        b.dialog_label(16, 66, "Name:");
+        b.owner_label(b.dialog_label(64, 66, ""));
+        b.field(293, 64, 94, 56, "Size:", FieldKind::UnsignedInteger);
+        b.field(295, 64, 126, 312, "Text:", FieldKind::Text);
+    }
+    {
+        Builder b(DialogKind::Palette, 160, 168, 286, 120);
+        b.title(" CHANGE PALLET COLOR'S RGB: ");
+        b.dialog_label(16, 28, "R");
+        b.dialog_label(16, 44, "G");
+        b.dialog_label(16, 60, "B");
+        b.slider(83, 32, 28, 200, 12);
+        b.slider(84, 32, 44, 200, 12);
+        b.slider(85, 32, 60, 200, 12);
+        b.swatch(102, 244, 26, 32, 48);
+        b.button(103, 16, 76, 256, 16, "", ControlRole::Other, 0, 0);
+        b.button(80, 8, 96, 60, kButtonH, " reset ", ControlRole::Other);
+        b.button(81, 108, 96, 68, kButtonH, " cancel ", ControlRole::Cancel);
+        b.button(82, 220, 96, 52, kButtonH, " SAVE ", ControlRole::Apply);
+        if (Control* c = find_control(dialog_of(DialogKind::Palette), 103)) b.owner_label(*c->labels);
+    }
+    {
+        Builder b(DialogKind::Stroke, 168, 120, 304, 168);
+        b.title(" STROKE ");
+        b.ok(140, 196, 6, 36, "SAVE");
+        b.cancel(141, 244, 7);
+        b.check(142, 16, 34, "Auto Stroke INSERT");
+        b.field(143, 96, 56, 64, "Weight:", FieldKind::UnsignedReal);
+        b.field(144, 96, 80, 48, "MiterLim:", FieldKind::UnsignedInteger);
+        b.dialog_label(16, 100, "Caps:");
+        b.dialog_label(160, 100, "Joins:");
+        b.picture_radio(145, 16, 116, cap_picture(0));
+        b.picture_radio(146, 16, 132, cap_picture(1));
+        b.picture_radio(147, 16, 148, cap_picture(2));
+        b.picture_radio(148, 160, 116, join_picture(0));
+        b.picture_radio(149, 160, 132, join_picture(1));
+        b.picture_radio(150, 160, 148, join_picture(2));
+        b.group(145, 147);
+        b.group(148, 150);
+        b.select(146);
+        b.select(149);
+    }
+    {
+        Builder b(DialogKind::Fill, 168, 120, 304, 191);
+        b.title(" FILL ");
+        b.ok(370, 196, 6, 36, "SAVE");
+        b.cancel(371, 244, 7);
+        b.check(372, 16, 40, "Auto Fill INSERT");
+        b.field(373, 144, 72, 48, "Gradient Angle:", FieldKind::UnsignedInteger);
+        b.check(374, 16, 104, "Fast Gradient Change ");
+        b.button(375, 16, 144, 124, kButtonH, "APPLY GRADIENT", ControlRole::Other, 4, 2);
+    }
+    {
+        Builder b(DialogKind::Restrict, 168, 120, 304, 104);
+        b.title(" Restrict ");
+        b.ok(320, 196, 6, 36, "SAVE");
+        b.cancel(321, 244, 7);
+        b.field(325, 168, 48, 64, "GRIDSNAP DISTANCE:", FieldKind::UnsignedReal);
+    }
+}
+
+void build_output_dialogs() {
+    {
+        Builder b(DialogKind::PageSetup, 168, 120, 304, 216);
+        b.title(" PAGE SETUP ");
+        b.ok(160, 196, 6, 36, "SAVE");
+        b.cancel(161, 244, 7);
+        b.radio(162, 16, 32, "Landscape");
+        b.radio(163, 152, 32, "Portrait");
+        b.dialog_label(16, 50, "Image:");
+        b.dialog_label(160, 50, "Output:");
+        b.radio(166, 16, 68, "Letter");
+        b.radio(165, 16, 84, "Legal");
+        b.radio(164, 16, 100, "Tabloid");
+        b.radio(169, 16, 116, "Custom");
+        b.field(170, 64, 140, 48, "Width", FieldKind::UnsignedInteger);
+        b.field(171, 192, 140, 48, "Height", FieldKind::UnsignedInteger);
+        b.radio(174, 160, 68, "Letter");
+        b.radio(173, 160, 84, "Legal");
+        b.radio(172, 160, 100, "Tabloid");
+        b.check(157, 16, 176, "RegMrk");
+        b.check(158, 112, 176, "CropMrk");
+        b.check(159, 208, 176, "Notes");
+        b.group(162, 163);
+        b.group(166, 169);
+        b.group(174, 172);
+        b.select(162);
+        b.select(169);
+        b.select(174);
+    }
+    {
+        Builder b(DialogKind::OutputOptions, 168, 120, 312, 176);
+        b.title(" OUTPUT OPTIONS ");
+        b.ok(270, 204, 6, 36, "SAVE");
+        b.cancel(271, 252, 7);
+        b.radio(272, 16, 40, "Tabloid");
+        b.radio(273, 16, 56, "Legal");
+        b.radio(274, 16, 72, "Letter");
+        b.check(277, 136, 40, "RegMrk");
+        b.check(278, 136, 56, "CropMrk");
+        b.check(279, 136, 72, "Notes");
+        b.check(281, 136, 104, "Negative");
+        b.check(282, 136, 120, "EmulsionDown");
+        b.radio(284, 16, 104, "Tray");
+        b.radio(285, 16, 120, "Manual");
+        b.radio(286, 16, 136, "Roll");
+        b.radio(287, 16, 152, "Default");
+        b.group(272, 274);
+        b.group(284, 287);
+        b.select(274);
+        b.select(287);
+    }
+    build_output_file_dialog(DialogKind::GrayPostScript, " GRAYSCALE HALFTONE ", 190);
+    build_output_file_dialog(DialogKind::ColorPostScript, " Color PostScript ", 260);
+    build_output_file_dialog(DialogKind::ProcessSeparation, " PROCESS COLOR SEPARATION ", 230);
+    build_output_file_dialog(DialogKind::SpotSeparation, " SPOTCOLOR SEPARATION ", 210);
+    build_output_file_dialog(DialogKind::EncapsulatedPostScript, " Encapsulated PostScript ", 250);
+    {
+        Builder b(DialogKind::Print, 168, 168, 304, 144);
+        b.title(" PRINT ");
+        b.ok(390, 188, 6, 44, "PRINT");
+        b.cancel(391, 244, 7);
+        b.field(392, 72, 36, 40, "SCALE:", FieldKind::UnsignedInteger);
+        b.dialog_label(16, 64, "PORT:");
+        b.radio(393, 64, 64, "lpt1:");
+        b.radio(394, 136, 64, "lpt2:");
+        b.radio(395, 208, 64, "prtfile.lpt");
+        b.group(393, 395);
+        b.select(393);
+        b.list_arrows(396, 397, 240, 92, 24, 1);
+    }
+}
+
+// Closes the dialog of `ctrl` on Apply and Cancel (restoring on Cancel).
+void close_on_answer(Control& ctrl, DialogAction action) {
+    if (!ctrl.dialog) return;
+    if (action == DialogAction::Apply) close_dialog(*ctrl.dialog, false);
+    if (action == DialogAction::Cancel) close_dialog(*ctrl.dialog, true);
+}
+
+constexpr std::array<DialogHandler, kDialogCount> kStartHandlers = {
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    insert_text_dialog_action,
+    palette_dialog_action,
+    stroke_dialog_action,
+    fill_dialog_action,
+    restrict_dialog_action,
+    page_setup_dialog_action,
+    output_options_dialog_action,
+    gray_postscript_dialog_action,
+    color_postscript_dialog_action,
+    process_separation_dialog_action,
+    spot_separation_dialog_action,
+    eps_dialog_action,
+    print_dialog_action,
+};
+
+int load_illustration_file(const std::string& name) { return load_illustration(name); }
+int save_illustration_file(const std::string& name) { return save_illustration(name); }
+
+}  // namespace
+
+void init_dialog_hooks() {
+    build_dialog_table();
+    AppHooks& h = app().hooks;
+    h.dialog_click_hook = dialog_click;
+    h.message_box_hook = message_box;
+    h.question_box_hook = question_box;
+    h.file_requester_hook = close_file_requester;
+
+    ModuleHooks& m = module_hooks();
+    m.field_key = [](int scan, int ch, int) { edit_field(scan, ch); };
+    m.control_release = [](int sx, int sy) { slider_track(sx, sy, kSliderRelease, nullptr); };
+    m.control_motion = [](int sx, int sy) { slider_track(sx, sy, kSliderDrag, nullptr); };
+    m.write_about_text = [] { about_screen(false); };
+
+    CommandHooks& c = command_hooks();
+    c.file_requester = file_requester;
+    c.about_screen = about_screen;
+
+    ModelHooks& mh = model_hooks();
+    mh.message_box = message_box;
+    mh.question_box = question_box;
+    mh.status_box = status_box;
+    mh.close_status_box = close_status_box;
+    mh.begin_device_errors = begin_device_errors;
+    mh.set_text_buffer = set_text_buffer;
+    mh.append_device_error = append_device_error;
+    mh.text_buffer = text_buffer;
+    mh.close_file_requester = close_file_requester;
+
+    set_file_operation(kRequestIllustration, false, load_illustration_file);
+    set_file_operation(kRequestIllustration, true, save_illustration_file);
+
+    platform::set_control_locator([](int id, int& x, int& y) { return locate_control(id, x, y); });
+    begin_device_errors();
+    add_reset_function(reset_dialog_module);
+}
+
+void reset_dialog_module() {
+    // Saved areas go back first so their memory charge is returned even when
+    // the stack pointer was already cleared.
+    for (auto& s : g_slots) {
+        if (s.dialog.saved_area) {
+            restore_screen_area(s.dialog.saved_area, s.dialog.width, s.dialog.height, s.dialog.x, s.dialog.y);
+            s.dialog.saved_area = nullptr;
+        }
+    }
+    reset_dialogs();
+    reset_fields();
+    reset_sliders();
+    reset_notices();
+    reset_file_requester();
+    reset_device_errors();
+    for (auto& s : g_slots) s.handler = nullptr;
+    build_dialog_table();
+}
+
+void insert_text_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void palette_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void stroke_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void fill_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void restrict_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void page_setup_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void output_options_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void gray_postscript_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void color_postscript_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void process_separation_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void spot_separation_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void eps_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+void print_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
+
+void build_dialog_table() {
+    for (int i = 0; i < kDialogCount; ++i) g_slots[static_cast<std::size_t>(i)].handler = kStartHandlers[static_cast<std::size_t>(i)];
+    build_boxes();
+    build_attribute_dialogs();
+    build_output_dialogs();
+}
+
+void set_dialog_handler(DialogKind kind, DialogHandler handler) {
+    if (kind == DialogKind::Count) return;
+    g_slots[static_cast<std::size_t>(kind)].handler = handler;
+}
+
+DialogHandler dialog_handler(DialogKind kind) {
+    if (kind == DialogKind::Count) return nullptr;
+    return g_slots[static_cast<std::size_t>(kind)].handler;
+}
+
+Dialog& dialog_of(DialogKind kind) {
+    return g_slots[static_cast<std::size_t>(kind == DialogKind::Count ? DialogKind::Notice : kind)].dialog;
+}
+
+DialogKind kind_of(const Dialog& dialog) {
+    for (int i = 0; i < kDialogCount; ++i)
+        if (&g_slots[static_cast<std::size_t>(i)].dialog == &dialog) return static_cast<DialogKind>(i);
+    return DialogKind::Count;
+}
+
+Control* find_control(Dialog& dialog, int id) {
+    for (Control* c = dialog.controls; c; c = c->next)
+        if (c->id == id) return c;
+    return nullptr;
+}
+
+Control* find_control(int id) {
+    for (auto& s : g_slots)
+        if (Control* c = find_control(s.dialog, id)) return c;
+    return nullptr;
+}
+
+FieldText* field_text(int id) {
+    Control* c = find_control(id);
+    return c ? c->field : nullptr;
+}
+
+Label* owner_label(DialogKind kind) {
+    if (kind == DialogKind::Count) return nullptr;
+    return g_slots[static_cast<std::size_t>(kind)].owner_label;
+}
+
+}  // namespace kst::shell

@@ -1,0 +1,414 @@
+// Polygon fill: the edge rules, clipping, the vertex limits, curves in
+// fills, paths with several subpaths, and a cross-check against an
+// independent even-odd classification of random polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "fill_fixture.h"
+#include "model/pools.h"
+#include "model/records.h"
+#include "platform/heap.h"
+#include "render/flatten.h"
+
+namespace kst::render::testing {
+namespace {
+
+using Poly = std::vector<std::pair<int, int>>;
+
+class FillTest : public FillFixture {};
+
+PixelSet box_pixels(int x0, int y0, int x1, int y1) {
+    PixelSet s;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) s.insert({x, y});
+    return s;
+}
+
+// Span extents of one window row: first and last painted pixel, or -1.
+std::pair<int, int> row_extent(const PixelSet& s, int y) {
+    int lo = -1, hi = -1;
+    for (auto [x, py] : s) {
+        if (py != y) continue;
+        if (lo < 0 || x < lo) lo = x;
+        if (x > hi) hi = x;
+    }
+    return {lo, hi};
+}
+
+TEST_F(FillTest, RectangleFillsElevenByElevenPixels) {
+    fill_pixels({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
+    EXPECT_EQ(painted(), box_pixels(10, 10, 20, 20));
+    EXPECT_EQ(render_notice_count(), 0);
+}
+
+// Vertex rule: where the boundary passes through a vertex the row gets one
+// crossing there, at a peak or valley two (a one-pixel span), so no row is
+// left with an odd count.
+TEST_F(FillTest, VertexRuleAtPassThroughPeakAndValley) {
+    // Diamond: top peak (40, 10), bottom valley (40, 50), pass-through side
+    // vertices (60, 30) and (20, 30).
+    fill_pixels({{40, 10}, {60, 30}, {40, 50}, {20, 30}});
+    const PixelSet s = painted();
+    EXPECT_EQ(render_notice_count(), 0) << last_render_notice();
+    EXPECT_EQ(row_extent(s, 10), std::make_pair(40, 40));
+    EXPECT_EQ(row_extent(s, 50), std::make_pair(40, 40));
+    EXPECT_EQ(row_extent(s, 30), std::make_pair(20, 60));
+    for (int y = 10; y <= 50; ++y) {
+        const int half = 20 - std::abs(30 - y);
+        EXPECT_EQ(row_extent(s, y), std::make_pair(40 - half, 40 + half)) << "row " << y;
+    }
+    EXPECT_EQ(row_extent(s, 9).first, -1);
+    EXPECT_EQ(row_extent(s, 51).first, -1);
+}
+
+// The first non-horizontal edge waits until the polygon is closed; the edge
+// after it must still be judged against its direction, or a vertex rule
+// fires wrongly and whole rows go missing.
+TEST_F(FillTest, EdgeAfterPendingFirstEdgeKeepsItsRows) {
+    const std::vector<Poly> cases = {
+        {{10, 10}, {30, 20}, {50, 40}, {12, 40}},  // down, down (pass-through at 30, 20)
+        {{50, 40}, {30, 20}, {10, 10}, {12, 40}},  // up, up
+        {{10, 40}, {30, 25}, {50, 10}, {50, 40}},
+        {{20, 10}, {40, 30}, {60, 50}, {5, 60}},
+    };
+    for (const Poly& p : cases) {
+        clear_screen();
+        reset_render_notices();
+        fill_pixels(p);
+        int ymin = 1000, ymax = -1;
+        for (auto [x, y] : p) {
+            ymin = std::min(ymin, y);
+            ymax = std::max(ymax, y);
+        }
+        const PixelSet s = painted();
+        EXPECT_EQ(render_notice_count(), 0) << last_render_notice();
+        for (int y = ymin; y <= ymax; ++y) EXPECT_NE(row_extent(s, y).first, -1) << "row " << y;
+    }
+}
+
+TEST_F(FillTest, PolygonAboveTheWindowDrawsNothing) {
+    fill_begin();
+    for (auto [x, y] : Poly{{10, -50}, {90, -40}, {60, -5}}) fill_add_point(x * kUnit, y * kUnit);
+    fill_end();
+    EXPECT_TRUE(painted().empty());
+    EXPECT_EQ(painted_outside_window(), 0);
+    EXPECT_EQ(render_notice_count(), 0);
+}
+
+TEST_F(FillTest, PolygonLargerThanTheWindowIsClippedToIt) {
+    fill_pixels({{-100, -100}, {1000, -100}, {1000, 1000}, {-100, 1000}});
+    EXPECT_EQ(static_cast<int>(painted().size()), width() * height());
+    EXPECT_EQ(painted_outside_window(), 0);
+}
+
+TEST_F(FillTest, VertexLimit) {
+    struct Case {
+        int vertices;
+        bool drawn;
+    };
+    for (const Case c : {Case{kMaxFillVertices, true}, Case{kMaxFillVertices + 1, false}}) {
+        clear_screen();
+        reset_render_notices();
+        fill_begin();
+        // Points around a circle, all inside the window.
+        for (int i = 0; i < c.vertices; ++i) {
+            const double a = 2.0 * M_PI * i / c.vertices;
+            add_fill_vertex(static_cast<std::int32_t>((100 + 80 * std::cos(a)) * kUnit),
+                            static_cast<std::int32_t>((100 + 80 * std::sin(a)) * kUnit));
+        }
+        fill_end();
+        EXPECT_EQ(!painted().empty(), c.drawn) << c.vertices;
+        if (c.drawn) {
+            EXPECT_EQ(render_notice_count(), 0);
+        } else {
+            EXPECT_EQ(render_notice_count(), 1);
+            EXPECT_STREQ(last_render_notice(), "**too many FILL points");
+        }
+    }
+}
+
+// Every vertex outside the left edge turns into two intersections: 1950
+// alternating vertices clip to more than the arrays hold.
+TEST_F(FillTest, ClippedPolygonTooLargeIsRefused) {
+    fill_begin();
+    for (int i = 0; i < 1950; ++i) {
+        const int x = (i % 2 == 0) ? 50 : -10;
+        add_fill_vertex(x * kUnit, (i * 300) / 1950 * kUnit / 2 + kUnit);
+    }
+    fill_end();
+    EXPECT_TRUE(painted().empty());
+    EXPECT_STREQ(last_render_notice(), "**ERR: prcs_fill_points[TOO MANY edges] ");
+    EXPECT_TRUE(fill_overflowed());
+}
+
+TEST_F(FillTest, HorizontalEdgesDrawnOnlyWhenKept) {
+    fill_pixels({{10, 10}, {30, 10}});
+    EXPECT_TRUE(painted().empty());
+    set_keep_horizontals(true);
+    fill_pixels({{10, 10}, {30, 10}});
+    set_keep_horizontals(false);
+    EXPECT_EQ(painted(), box_pixels(10, 10, 30, 10));
+}
+
+TEST_F(FillTest, FailedEdgeAllocationIsReportedAndSurvived) {
+    reset_fill();  // give back the kept edge blocks
+    platform::far_heap().fail_next(1);
+    // The first edge entered (the closing one, 10,11 -> 10,10) fails; its
+    // two rows are left with one crossing each.
+    fill_pixels({{10, 10}, {30, 10}, {30, 11}, {10, 11}});
+    EXPECT_TRUE(render_notice_seen("**ERR:edge_alloc(area_draw)"));
+    // The next fill gets its memory again.
+    clear_screen();
+    fill_pixels({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+    EXPECT_EQ(painted(), box_pixels(10, 10, 30, 30));
+}
+
+// ---------------------------------------------------------------- curves
+
+struct Captured {
+    static std::vector<WorldPoint>& points() {
+        static std::vector<WorldPoint> p;
+        return p;
+    }
+    static void sink(std::int32_t x, std::int32_t y) { points().push_back({x, y}); }
+};
+
+TEST_F(FillTest, CurveWhollyRightOfTheWindowGivesItsEndPoint) {
+    fill_begin();
+    fill_add_point(10 * kUnit, 10 * kUnit);
+    WorldPoint cur{(width() + 10) * kUnit, 20 * kUnit};
+    fill_add_point(cur);
+    const int before = fill_vertex_count();
+    const WorldPoint end{(width() + 50) * kUnit, 90 * kUnit};
+    fill_add_curve(cur, {(width() + 200) * kUnit, 0}, {(width() + 300) * kUnit, 200 * kUnit}, end);
+    EXPECT_EQ(fill_vertex_count(), before + 1);
+    EXPECT_EQ(cur, end);
+    fill_end();
+}
+
+TEST_F(FillTest, SmallCurveStepsAtMostOnePixelAndEndsExactly) {
+    Captured::points().clear();
+    set_flatten_consumer(kSinkOutline, Captured::sink);
+    const WorldPoint p[4] = {{10 * kUnit, 10 * kUnit}, {15 * kUnit, 40 * kUnit},
+                             {40 * kUnit, 45 * kUnit}, {38 * kUnit + 77, 12 * kUnit + 5}};
+    const CurveBox box = curve_prepare(p[0], p[1], p[2], p[3], kSinkFill);
+    EXPECT_FALSE(box.tiny);
+    EXPECT_EQ(flatten_params().hi, 1);
+    flatten_curve(p, kSinkOutline);
+    set_flatten_consumer(kSinkOutline, nullptr);
+    const auto& pts = Captured::points();
+    ASSERT_GE(pts.size(), 20u);
+    EXPECT_EQ(pts.back(), p[3]);
+    WorldPoint prev = p[0];
+    for (const WorldPoint& q : pts) {
+        EXPECT_LE(std::abs((q.x >> 8) - (prev.x >> 8)), 1);
+        EXPECT_LE(std::abs((q.y >> 8) - (prev.y >> 8)), 1);
+        prev = q;
+    }
+}
+
+// Flattened points follow the Bezier: each lies within a pixel or two of
+// the true curve, at every precision shift.
+TEST_F(FillTest, FlattenedPointsLieOnTheCurve) {
+    // Curves within the measuring clamp (1250 points): at zoom 0 up to 1250
+    // pixels, precision shifts 0 .. 2.
+    const double scales[] = {1.0, 4.0, 9.0, 15.0};
+    for (double k : scales) {
+        Captured::points().clear();
+        set_flatten_consumer(kSinkThinStroke, Captured::sink);
+        const auto pt = [k](double x, double y) {
+            return WorldPoint{static_cast<std::int32_t>(x * k * kUnit), static_cast<std::int32_t>(y * k * kUnit)};
+        };
+        const WorldPoint p[4] = {pt(5, 5), pt(60, 2), pt(-20, 80), pt(70, 70)};
+        curve_prepare(p[0], p[1], p[2], p[3], kSinkThinStroke);
+        const int shift = flatten_params().shift;
+        flatten_curve(p, kSinkThinStroke);
+        set_flatten_consumer(kSinkThinStroke, nullptr);
+        const auto& pts = Captured::points();
+        ASSERT_FALSE(pts.empty());
+        EXPECT_EQ(pts.back().x >> shift, p[3].x >> shift);
+        for (const WorldPoint& q : pts) {
+            double best = 1e18;
+            for (int i = 0; i <= 4000; ++i) {
+                const double t = i / 4000.0, u = 1 - t;
+                const double bx = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+                const double by = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
+                best = std::min(best, std::hypot(bx - q.x, by - q.y));
+            }
+            // Points are samples of the curve; the fixed-point differences
+            // drift by less than one unit of the precision shift.
+            EXPECT_LT(best / kUnit, 1.0 + (1 << shift)) << "scale " << k;
+        }
+    }
+}
+
+TEST_F(FillTest, ZeroSizeCurveIsAChord) {
+    fill_begin();
+    WorldPoint cur{30 * kUnit, 30 * kUnit};
+    fill_add_point(cur);
+    fill_add_curve(cur, cur, cur, cur);
+    EXPECT_EQ(fill_vertex_count(), 2);
+    fill_end();
+}
+
+// ---------------------------------------------------------------- paths
+
+struct PathBuilder {
+    OpRecord* first = nullptr;
+    OpRecord* last = nullptr;
+    void append(OpRecord* op) {
+        ASSERT_NE(op, nullptr);
+        if (first == nullptr) first = op; else op_set_next(last, op);
+        last = op;
+    }
+    void move(int x, int y) { append(init_moveto(stored_of(x * kUnit), stored_of(y * kUnit), 0, 0, 0, 0)); }
+    void line(int x, int y) { append(init_lineto(stored_of(x * kUnit), stored_of(y * kUnit))); }
+    void square(int x0, int y0, int x1, int y1) {
+        move(x0, y0);
+        line(x1, y0);
+        line(x1, y1);
+        line(x0, y1);
+        line(x0, y0);
+    }
+    ~PathBuilder() { free_op_chain(first); }
+};
+
+TEST_F(FillTest, SquareWithSquareHole) {
+    PathBuilder path;
+    path.square(10, 10, 90, 90);
+    path.square(30, 30, 70, 70);
+    opchain_fill(path.first);
+    EXPECT_STREQ(last_render_notice(), "**PROB: opchain_fill");
+    fill_end();
+    const PixelSet s = painted();
+    EXPECT_EQ(s.count({50, 50}), 0u);
+    EXPECT_EQ(s.count({20, 50}), 1u);
+    EXPECT_EQ(s.count({80, 50}), 1u);
+    EXPECT_EQ(s.count({50, 15}), 1u);
+    // The hole's interior is empty, the ring whole.
+    for (int y = 31; y <= 69; ++y)
+        for (int x = 31; x <= 69; ++x) ASSERT_EQ(s.count({x, y}), 0u) << x << "," << y;
+    for (int y = 10; y <= 29; ++y)
+        for (int x = 10; x <= 90; ++x) ASSERT_EQ(s.count({x, y}), 1u) << x << "," << y;
+}
+
+// Three separate contours: the area is exactly theirs, with no wedge where
+// the contours would have been joined.
+TEST_F(FillTest, ThreeSubpathsFillExactlyTheirContours) {
+    PathBuilder path;
+    path.square(10, 10, 30, 30);
+    path.square(60, 10, 80, 30);
+    path.square(35, 60, 55, 80);
+    opchain_fill(path.first);
+    fill_end();
+    PixelSet expected = box_pixels(10, 10, 30, 30);
+    for (auto p : box_pixels(60, 10, 80, 30)) expected.insert(p);
+    for (auto p : box_pixels(35, 60, 55, 80)) expected.insert(p);
+    EXPECT_EQ(painted(), expected);
+}
+
+// A "B": one outer contour with two holes.
+TEST_F(FillTest, OuterContourWithTwoHoles) {
+    PathBuilder path;
+    path.square(10, 10, 60, 90);
+    path.square(20, 20, 50, 45);
+    path.square(20, 55, 50, 80);
+    opchain_fill(path.first);
+    fill_end();
+    const PixelSet s = painted();
+    PixelSet expected = box_pixels(10, 10, 60, 90);
+    // A hole's horizontal edges add nothing: its top and bottom rows are
+    // open between its side edges.
+    for (auto p : box_pixels(21, 20, 49, 45)) expected.erase(p);
+    for (auto p : box_pixels(21, 55, 49, 80)) expected.erase(p);
+    EXPECT_EQ(s, expected);
+}
+
+TEST_F(FillTest, FillPointsWidenTheRenderedBounds) {
+    reset_rendered_bounds();
+    PathBuilder path;
+    path.move(10, 20);
+    path.line(-30, 40);
+    path.line(500, 5);
+    opchain_fill(path.first);
+    fill_end();
+    const WorldBox& b = rendered_bounds();
+    EXPECT_EQ(b.min_x, -30 * kUnit);
+    EXPECT_EQ(b.max_x, 500 * kUnit);
+    EXPECT_EQ(b.min_y, 5 * kUnit);
+    EXPECT_EQ(b.max_y, 40 * kUnit);
+}
+
+// ------------------------------------------------ random polygon cross-check
+
+// Even-odd inside test of point (px, py) for a polygon, independent of the
+// scan converter: a ray to the right, half-open in y.
+bool inside_even_odd(const Poly& p, double px, double py) {
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const double xi = p[i].first, yi = p[i].second, xj = p[j].first, yj = p[j].second;
+        if ((yi > py) != (yj > py)) {
+            const double xc = xj + (py - yj) * (xi - xj) / (yi - yj);
+            if (px < xc) in = !in;
+        }
+    }
+    return in;
+}
+
+double distance_to_boundary(const Poly& p, double px, double py) {
+    double best = 1e18;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const double ax = p[j].first, ay = p[j].second, bx = p[i].first, by = p[i].second;
+        const double dx = bx - ax, dy = by - ay;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(px - (ax + t * dx), py - (ay + t * dy)));
+    }
+    return best;
+}
+
+// Pixels are whole-pixel points. The scan converter includes both ends of
+// each span and steps crossings in whole pixels (under a pixel), and the
+// clipper's new vertices are floored to whole pixels (under a pixel more),
+// so a pixel may differ from the classification only within two pixels of
+// an edge. Where a concave polygon leaves the window more than once the
+// clipper joins the exits along the boundary with coinciding edges, whose
+// one-pixel spans land on the boundary columns; those columns are left out.
+// Everything else must agree, nothing may land outside the window
+// and no row may be left with an odd number of crossings.
+constexpr double kEdgeTolerance = 2.0;
+
+TEST_F(FillTest, RandomPolygonsAgreeWithEvenOddClassification) {
+    std::mt19937 rng(12345);
+    const int w = width(), h = height();
+    std::uniform_int_distribution<int> count_dist(3, 12);
+    std::uniform_int_distribution<int> xd(-40, w + 40), yd(-40, h + 40);
+    int checked = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Poly p(static_cast<std::size_t>(count_dist(rng)));
+        for (auto& v : p) v = {xd(rng), yd(rng)};
+        clear_screen();
+        reset_render_notices();
+        fill_pixels(p);
+        ASSERT_EQ(render_notice_count(), 0) << "trial " << trial << ": " << last_render_notice();
+        ASSERT_EQ(painted_outside_window(), 0) << "trial " << trial;
+        for (int y = 0; y < h; y += 2) {
+            for (int x = 0; x < w; x += 2) {
+                if (x == 0 || x == w - 1) continue;
+                ++checked;
+                const bool expected = inside_even_odd(p, x, y);
+                if ((pixel(x, y) == kInk) == expected) continue;
+                ASSERT_LT(distance_to_boundary(p, x, y), kEdgeTolerance)
+                    << "trial " << trial << " pixel " << x << "," << y << " expected " << expected;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+}
+
+}  // namespace
+}  // namespace kst::render::testing
