@@ -46,6 +46,29 @@ DocumentState& document() {
     return state;
 }
 
+bool init_box_tree() {
+    DocumentState& d = document();
+    if (d.box_tree) return true;
+    static constexpr std::int32_t kCorners[4][2] = {{16000, 6400}, {16000, 9600}, {3200, 9600}, {3200, 6400}};
+    OpRecord* first = init_moveto(3200, 6400, 0, 0, 0, 0);
+    OpRecord* last = first;
+    for (const auto& c : kCorners) {
+        if (!last) break;
+        last->next = init_lineto(c[0], c[1]);
+        last = last->next;
+    }
+    TreeNode* path = last ? make_path_node(nullptr, first) : nullptr;
+    TreeNode* group = path ? make_group_node(nullptr, nullptr) : nullptr;
+    if (!group) {
+        free_op_chain(first);
+        free_tree_node_block(path);
+        return false;
+    }
+    link_child(group, path);
+    d.box_tree = group;
+    return true;
+}
+
 void reset_document_state() { document() = start_state(); }
 
 void reset_model() {

@@ -118,6 +118,11 @@ DocumentState& document();
 ColourSpec default_fill_colour();
 ColourSpec default_stroke_colour();
 
+// Builds the transform-frame tree once (start-up): a group holding one path,
+// a moveto at stored (3200, 6400) and linetos to (16000, 6400),
+// (16000, 9600), (3200, 9600) and (3200, 6400). False when memory ran out.
+bool init_box_tree();
+
 // Every field back to its start value (links null, the model's own handlers
 // installed: on_write_node = write_node_entry, on_find_container =
 // find_container). Frees nothing.

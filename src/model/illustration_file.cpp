@@ -119,6 +119,14 @@ int load_illustration(const std::string& path) {
     if (h.begin_device_errors) h.begin_device_errors();
     std::vector<std::uint8_t> image;
     int err = 0;
+    {
+        // A file larger than any illustration could be is not read at all.
+        platform::File probe;
+        if (probe.open(path, platform::OpenMode::ReadBinary) && probe.size() > static_cast<long>(kMaxFileSize)) {
+            show_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
+            return 0;
+        }
+    }
     if (!platform::read_whole_file(path, image, &err)) {
         show_with_device_error("Unable to FIND file. " + platform::system_error_text(err));
         return 0;

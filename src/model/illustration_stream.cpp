@@ -107,7 +107,8 @@ OpRecord* op_from_image(std::uint8_t type, const std::uint8_t* img,
 }
 
 // Reads one chain of path ops (glyph ops refused) or of glyph ops.
-OpRecord* read_chain(ByteReader& r, bool glyph_chain, bool& malformed) {
+// `complete` tells whether every op of the stream's chain was created.
+OpRecord* read_chain(ByteReader& r, bool glyph_chain, bool& malformed, bool* complete = nullptr) {
     OpRecord* first = nullptr;
     OpRecord* last = nullptr;
     bool creating = true;
@@ -177,6 +178,7 @@ OpRecord* read_chain(ByteReader& r, bool glyph_chain, bool& malformed) {
         free_op_chain(first);
         return nullptr;
     }
+    if (complete) *complete = creating;
     return first;
 }
 
@@ -363,12 +365,15 @@ GlyphEntry* read_glyph_section(ByteReader& file) {
         for (const GlyphEntry* g = list; g && !known; g = g->next)
             known = g->code == code && g->font_key == key;
         OpRecord* ops = nullptr;
+        bool complete = true;
         if (le32(image.data() + 4) != 0) {
             bool malformed = false;
-            ops = read_chain(file, true, malformed);
+            ops = read_chain(file, true, malformed, &complete);
             if (malformed) break;
         }
-        if (known) {
+        // An outline that could not be built whole is not cached: a partial
+        // glyph would draw wrongly in every text that uses it.
+        if (known || !complete) {
             free_op_chain(ops);
             continue;
         }

@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "render/palette_check.h"
 #include "shell/app_state.h"
+#include "shell/dialog.h"
 #include "shell/event_loop.h"
 #include "shell/module_hooks.h"
 #include "shell/palette_editor.h"
@@ -88,9 +89,11 @@ void refresh_op(OpRecord* op, void* ctx) {
 
 // Start-up's switch to SpotColor. The palette editor's handlers are
 // installed here, after every initialiser has run, because building the
-// dialog table puts the do-nothing handlers back.
+// dialog table puts the do-nothing handlers back; likewise the toolbox's
+// part of the script control locator.
 void start_buildmode(int mode) {
     shell::init_palette_editor();
+    shell::set_toolbox_control_finder(shell::locate_toolbox_control);
     set_buildmode(mode);
 }
 int display_build_mode() { return build_mode(); }

@@ -103,8 +103,9 @@ public:
             return;
         }
         emit(r_, qx_, qy_);
-        const int step = qy > qy_ ? 1 : -1;
-        for (int row = qy_ + step; row != qy; row += step) emit(r_, qx, row);
+        // Rows the step skipped get a point at the new x.
+        for (int row = qy_ + 1; row < qy; ++row) emit(r_, qx, row);
+        for (int row = qy_ - 1; row > qy; --row) emit(r_, qx, row);
         start(qx, qy);
     }
 

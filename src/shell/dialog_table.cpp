@@ -490,7 +490,11 @@ void eps_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
 void print_dialog_action(Control& c, DialogAction a) { close_on_answer(c, a); }
 
 void build_dialog_table() {
-    for (int i = 0; i < kDialogCount; ++i) g_slots[static_cast<std::size_t>(i)].handler = kStartHandlers[static_cast<std::size_t>(i)];
+    // A handler an owner installed before the table was built stays.
+    for (int i = 0; i < kDialogCount; ++i) {
+        DialogSlot& slot = g_slots[static_cast<std::size_t>(i)];
+        if (!slot.handler) slot.handler = kStartHandlers[static_cast<std::size_t>(i)];
+    }
     build_boxes();
     build_attribute_dialogs();
     build_output_dialogs();

@@ -41,7 +41,8 @@ void set_dialog_handler(DialogKind kind, DialogHandler handler);
 DialogHandler dialog_handler(DialogKind kind);
 
 // Builds every dialog (controls, labels, groups, field buffers); called by
-// the dialog initialiser and again after a reset.
+// the dialog initialiser and again after a reset. Handlers already
+// installed are kept; the others start as the do-nothing ones below.
 void build_dialog_table();
 
 Dialog& dialog_of(DialogKind kind);

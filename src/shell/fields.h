@@ -10,6 +10,7 @@
 namespace kst::shell {
 
 struct Control;
+struct Dialog;
 
 // The text of a text field and the copy taken when its dialog opens (Cancel
 // puts it back). At most `capacity` characters are held.
@@ -67,7 +68,6 @@ void end_field_edit();
 Control* active_field_control();
 const FieldEdit& active_field_edit();
 // Owning dialog of the active field (null when none).
-struct Dialog;
 Dialog* active_field_dialog();
 
 // Draws a field's text on its blanked area (used by control drawing too).

@@ -3,8 +3,6 @@
 // list's current choice.
 #pragma once
 
-#include <vector>
-
 namespace kst::shell {
 
 struct Control;

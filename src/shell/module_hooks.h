@@ -46,6 +46,8 @@ struct ModuleHooks {
     void (*write_about_text)() = nullptr;
 
     // --- editing tools ---
+    // True when a point was grabbed; the shell then starts the point drag
+    // (tool 15).
     bool (*grab_point_jewel)(std::int32_t wx, std::int32_t wy, int sx, int sy) = nullptr;
     void (*select_at)(std::int32_t wx, std::int32_t wy, int sx, int sy, bool additive) = nullptr;
     void (*plot_start_path)(std::int32_t wx, std::int32_t wy, int shift) = nullptr;

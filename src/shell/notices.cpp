@@ -21,6 +21,8 @@ constexpr int kFirstRow = 2;
 constexpr int kMaxLineChars = kStoreLineChars - 1;
 constexpr int kFirstButtonPad = 4;
 constexpr int kSecondButtonPad = 2;
+constexpr int kSecondButtonX = 127;
+constexpr int kButtonGap = 8;
 
 // Each box keeps its own store, so that a question shown over a notice
 // cannot overwrite the lines the notice scrolls back into view.
@@ -151,6 +153,12 @@ int question_box(const char* text, const char* first, const char* second) {
     if (dialog_is_open(box)) return kAnswerSecond;
     size_button(box, kIdQuestionFirst, first, kFirstButtonPad);
     size_button(box, kIdQuestionSecond, second, kSecondButtonPad);
+    // A long first answer (" CONTINUE command ") would reach under the
+    // second button, and a click on what shows as the second answer would
+    // give the first: the second button then moves right of the first.
+    Control* a = find_control(box, kIdQuestionFirst);
+    Control* b = find_control(box, kIdQuestionSecond);
+    if (a && b) b->x = static_cast<std::int16_t>(std::max(kSecondButtonX, a->x + a->width + kButtonGap));
     if (!open_dialog(box)) return kAnswerSecond;
     g_question_lines.clear();
     write_wrapped(box, g_question_lines, false, text);

@@ -113,6 +113,7 @@ void init_application() {
     render::init_render_driver();
 
     // Transform-frame box tree.
+    init_box_tree();
 
     // Bitmap-layer state and its hook.
 

@@ -473,6 +473,7 @@ void init_toolbox_hooks() {
     model_hooks().show_memory = show_memory_thousands;
     command_hooks().palette_editor = palette_editor_command;
     command_hooks().toggle_show_coords = toggle_show_coords;
+    set_toolbox_control_finder(locate_toolbox_control);
     init_cursor_hooks();
     add_reset_function(reset_toolbox);
     if (g_box.buttons[0].next == nullptr) reset_toolbox();

@@ -22,6 +22,7 @@ constexpr std::array<std::uint8_t, 16> kLayerMapA = {0, 1, 14, 14, 14, 0, 0, 0, 
 constexpr std::array<std::uint8_t, 16> kLayerMapB = {15, 1, 0, 14};
 constexpr std::uint8_t kLayerMapCount = 4;
 constexpr int kTitleTextOffsetX = 16;
+constexpr std::int32_t kMaxPagePoints = 1 << 22;
 
 struct WindowGlobals {
     std::array<Window, kWindowCount> windows{};
@@ -164,8 +165,11 @@ void init_screen_rects() {
 }
 
 PageGeometry page_geometry() {
+    // The sizes come from files too; held to a range whose world values
+    // (x 256) and sums stay inside 32 bits.
+    auto held = [](std::int32_t v) { return static_cast<int>(std::clamp<std::int32_t>(v, 0, kMaxPagePoints)); };
     const DocumentSettings& s = document_settings();
-    return {s.output_width, s.output_height, s.image_width, s.image_height};
+    return {held(s.output_width), held(s.output_height), held(s.image_width), held(s.image_height)};
 }
 
 void clear_window(Window& win) {

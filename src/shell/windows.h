@@ -22,7 +22,8 @@ void set_window_size(Window& win, int outer_w, int outer_h);
 void init_screen_rects();
 
 // Page and image sizes in points from Page setup (the page corner lies at
-// minus half the difference, the image corner at the world origin).
+// minus half the difference, the image corner at the world origin), each
+// held to 0 ... 2^22.
 struct PageGeometry {
     int page_w = 792, page_h = 612;
     int image_w = 640, image_h = 480;

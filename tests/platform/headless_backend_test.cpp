@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -192,7 +193,7 @@ TEST_F(LoopTest, ShotWritesTheScreenAsAnIndexedPng) {
     d.put_pixel(0, 0);
     d.set_color(7);
     d.fill_rect(600, 400, 40, 80);
-    const std::string file = (std::filesystem::temp_directory_path() / "kst_shot_test.png").string();
+    const std::string file = (std::filesystem::temp_directory_path() / ("kst_shot_" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(file);
     EXPECT_EQ(run("shot " + file + "\n"), 0);
 

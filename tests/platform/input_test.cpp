@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/input_event.h"
+
 namespace kst::platform {
 namespace {
 
@@ -106,13 +108,6 @@ TEST_F(InputTest, MoveToTheCornersAndBeyond) {
     EXPECT_FALSE(in.has_pending());
 }
 
-}  // namespace
-}  // namespace kst::platform
-
-#include "platform/input_event.h"
-
-namespace kst::platform {
-namespace {
 
 // A window reports motion in bursts; the feed keeps only the last of
 // successive moves but never one that comes before a press.

@@ -113,11 +113,6 @@ TEST(PcKeyboard, CharacterCodesFollowTheModifiers) {
     EXPECT_EQ(scan_for_key_name("enter"), 28);
 }
 
-}  // namespace
-}  // namespace kst::platform
-
-namespace kst::platform {
-namespace {
 
 // Lines assembled from the language's own words and some noise: whatever
 // comes, the parser answers (under the sanitizers: without reading out of

@@ -344,8 +344,11 @@ TEST_F(PaletteCheckTest, IgnoreConvertsTheColourOpsToThePalette) {
     palette_check_after_load();
     EXPECT_EQ(asked().questions.size(), 1u);
     EXPECT_EQ(colour_model().spot[4].red, 230);
-    for (OpRecord* op : ops)
-        if (op_colour(op).slot == 4) EXPECT_EQ(op_colour(op).red, 230);
+    for (OpRecord* op : ops) {
+        if (op_colour(op).slot == 4) {
+            EXPECT_EQ(op_colour(op).red, 230);
+        }
+    }
 }
 
 TEST_F(PaletteCheckTest, NoQuestionWhenTheColoursAgreeInGrayScaleOrWithoutIllustration) {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/heap.h"
 #include "shell/app_state.h"
 #include "shell/dialog.h"
 #include "shell/dialog_table.h"
 #include "shell/file_requester.h"
 #include "shell/notices.h"
+#include "shell/screen_area.h"
+#include "shell/slider.h"
 #include "shell_fixture.h"
 
 namespace kst::shell {
@@ -215,6 +218,30 @@ TEST_F(DialogTest, NoticeBoxAppendsAndOkCloses) {
     EXPECT_EQ(notice_lines().row, 2);
 }
 
+TEST_F(DialogTest, LongNoticeWrapsAtThePathAndScrollsAfterFiveLines) {
+    start();
+    // 35 characters a line in the notice box; the path alone is 36.
+    message_box("UNABLE to FIND C:\\FONTS\\TYPE1\\OUTLINES\\titr____.pfb");
+    EXPECT_EQ(notice_lines().line(2), "UNABLE to FIND");
+    EXPECT_EQ(notice_lines().line(3), "C:\\FONTS\\TYPE1\\OUTLINES");
+    EXPECT_EQ(notice_lines().line(4), "\\titr____.pfb");
+    message_box("line A");
+    message_box("line B");
+    EXPECT_EQ(notice_lines().row, 6);
+    EXPECT_EQ(notice_lines().line(2), "UNABLE to FIND");
+    message_box("line C");
+    EXPECT_EQ(notice_lines().row, 6);
+    EXPECT_EQ(notice_lines().line(2), "C:\\FONTS\\TYPE1\\OUTLINES");
+    EXPECT_EQ(notice_lines().line(3), "\\titr____.pfb");
+    EXPECT_EQ(notice_lines().line(6), "line C");
+    // On the screen (row n of the box is screen row 11 + n, from column 23)
+    // row 3 now shows the 13-character name in inverse video; the rest of
+    // the longer line it replaced is blanked.
+    const int x0 = 23 * 8, y3 = (11 + 3) * 16;
+    EXPECT_GT(count_colour(x0, y3, x0 + 13 * 8 - 1, y3 + 15, 0), 40);
+    EXPECT_TRUE(all_colour(x0 + 13 * 8, y3, x0 + 35 * 8 - 1, y3 + 15, 15));
+}
+
 TEST_F(DialogTest, QuestionBoxWaitsForOneOfItsButtons) {
     // The script's lines run only while the question box's loop waits: a
     // click on the desktop and keys do not answer it.
@@ -228,9 +255,84 @@ TEST_F(DialogTest, QuestionBoxFirstButtonAndSizes) {
     start("control 989\n");
     EXPECT_EQ(question_box("Change it?", " CONTINUE command ", " cancel "), 1);
     Dialog& q = dialog_of(DialogKind::Question);
-    EXPECT_EQ(find_control(q, kIdQuestionFirst)->width, 18 * 8 + 4);
-    EXPECT_EQ(find_control(q, kIdQuestionSecond)->width, 8 * 8 + 2);
+    Control* first = find_control(q, kIdQuestionFirst);
+    Control* second = find_control(q, kIdQuestionSecond);
+    EXPECT_EQ(first->width, 18 * 8 + 4);
+    EXPECT_EQ(second->width, 8 * 8 + 2);
+    EXPECT_GE(second->x, first->x + first->width) << "the buttons do not overlap";
     EXPECT_EQ(question_lines().line(2), "Change it?");
+}
+
+TEST_F(DialogTest, ShortAnswersKeepTheirPlaces) {
+    start("control 988\n");
+    EXPECT_EQ(question_box("Change display?", "Change", "Ignore"), 0);
+    Dialog& q = dialog_of(DialogKind::Question);
+    EXPECT_EQ(find_control(q, kIdQuestionFirst)->x, 14);
+    EXPECT_EQ(find_control(q, kIdQuestionSecond)->x, 127);
+}
+
+TEST_F(DialogTest, WithoutMemoryForTheSavedAreaClosingClosesEverything) {
+    start();
+    file_requester(kRequestIllustration, false);
+    ASSERT_EQ(live_screen_areas(), 1);
+    platform::far_heap().fail_next(1);
+    message_box("Unable to FIND file.");
+    Dialog& notice = dialog_of(DialogKind::Notice);
+    ASSERT_TRUE(dialog_is_open(notice)) << "drawn anyway";
+    EXPECT_EQ(notice.saved_area, nullptr);
+    EXPECT_EQ(notice.next, &dialog_of(DialogKind::FileRequester));
+    click_control(kIdNoticeOk);
+    EXPECT_EQ(open_dialog(), nullptr);
+    EXPECT_FALSE(dialog_is_open(dialog_of(DialogKind::FileRequester)));
+    EXPECT_EQ(active_field(), nullptr);
+    EXPECT_EQ(live_screen_areas(), 0);
+    // The desktop was redrawn: the space between the windows is desktop.
+    EXPECT_TRUE(all_colour(265, 184, 270, 300, 1));
+}
+
+TEST_F(DialogTest, SliderFollowsThePointerWithinItsRange) {
+    start();
+    Dialog& d = dialog_of(DialogKind::Palette);
+    Control* red = find_control(d, 83);
+    ASSERT_NE(red, nullptr);
+    red->slider->horizontal = 0x8000;
+    ASSERT_TRUE(open_dialog(d));
+    const int y = d.y + red->y + red->height / 2;
+    const int x = d.x + red->x + 100;
+    move_to(x, y);
+    press();
+    EXPECT_EQ(tracked_control(), red);
+    const int t = red->width - red->height + 2;  // 190 pixels span the range
+    move_to(x + 19, y);
+    EXPECT_EQ(red->slider->horizontal, 0x8000 + (19 * 65536) / t);
+    move_to(x + 300, y);
+    EXPECT_EQ(red->slider->horizontal, 65535);
+    move_to(x - 300, y);
+    EXPECT_EQ(red->slider->horizontal, 0);
+    release();
+    EXPECT_EQ(tracked_control(), nullptr);
+    move_to(x + 50, y);
+    EXPECT_EQ(red->slider->horizontal, 0) << "released: no longer following";
+    close_dialog(d, true);
+}
+
+TEST_F(DialogTest, ListArrowsScrollOneItemAndStopAtTheEnds) {
+    start();
+    static const char* const kModes[] = {"first mode", "second mode", "third mode"};
+    Dialog& d = dialog_of(DialogKind::Print);
+    Control* up = find_control(d, 396);
+    ASSERT_NE(up, nullptr);
+    up->list->items = kModes;
+    up->list->count = 3;
+    up->list->first_shown = 0;
+    ASSERT_TRUE(open_dialog(d));
+    const int steps[] = {397, 397, 397, 396, 396, 396};
+    const int expect[] = {1, 2, 2, 1, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        click_control(steps[i]);
+        EXPECT_EQ(up->list->first_shown, expect[i]) << "step " << i;
+    }
+    close_dialog(d, false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/heap.h"
 #include "shell/app_state.h"
+#include "shell/graphics.h"
 #include "shell/menu_track.h"
 #include "shell/menu_tree.h"
 #include "shell/screen_area.h"
@@ -402,6 +403,23 @@ TEST_F(MenuTrackTest, SubMenuGeometryFollowsTheItem) {
         EXPECT_EQ(r.w, c.r.w);
         EXPECT_EQ(r.h, c.r.h);
     }
+}
+
+TEST_F(MenuTrackTest, ScreenAreaClipsAtTheEdgeAndPutsThePixelsBack) {
+    auto& far = platform::far_heap();
+    const std::size_t used = far.used();
+    const auto before = screen();
+    // (630, 470)-(650, 490): the far corner included, 10 x 10 on the screen.
+    platform::SavedRect* area = save_screen_area(20, 20, 630, 470);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(far.used(), used + 100);
+    fill_rect(10, 10, 630, 470, 7, kWriteReplace);
+    restore_screen_area(area, 20, 20, 630, 470);
+    EXPECT_TRUE(screen() == before);
+    EXPECT_EQ(far.used(), used);
+    restore_screen_area(nullptr, 20, 20, 630, 470);
+    EXPECT_EQ(save_screen_area(-1, 5, 0, 0), nullptr);
+    EXPECT_EQ(live_screen_areas(), 0);
 }
 
 }  // namespace

@@ -32,7 +32,47 @@ private:
     int* pauses_;
 };
 
+// A window backend whose user asked to close the window; waiting for input
+// then brings one key.
+class ClosingBackend final : public platform::Backend {
+public:
+    bool open() override { return true; }
+    void wait_for_input() override { platform::input().push_key(30, 'a'); }
+    void present() override {}
+    void pause_ms(int) override {}
+    void close() override {}
+    bool quit_requested() override { return requested; }
+    void clear_quit_request() override { requested = false; }
+    bool requested = false;
+};
+
 class StartupTest : public ShellFixture {};
+
+TEST_F(StartupTest, ClosingTheWindowActsAsTheQuitCommand) {
+    auto owned = std::make_unique<ClosingBackend>();
+    ClosingBackend* b = owned.get();
+    platform::set_backend(std::move(owned));
+    start_up();
+    static int quit_commands;
+    quit_commands = 0;
+    module_hooks().quit_command = [] { ++quit_commands; };  // the user answers "no" to its question
+    b->requested = true;
+    Message msg;
+    get_message(msg);
+    EXPECT_EQ(quit_commands, 1);
+    EXPECT_FALSE(b->requested);
+    EXPECT_EQ(msg.kind, kKindKey);
+    // Without the menus' command the program quits at once.
+    module_hooks().quit_command = nullptr;
+    b->requested = true;
+    int status = -1;
+    try {
+        get_message(msg);
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, kExitQuit);
+}
 
 TEST_F(StartupTest, NoMouseExitsWithStatusOneAndTheFourLines) {
     platform::input().set_mouse_present(false);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "model/document_state.h"
+#include "model/pools.h"
+#include "platform/heap.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "render/colour.h"
@@ -245,6 +247,24 @@ TEST_F(ToolboxTest, FreeMemoryShowsThousandsRightAlignedAtOneTwenty) {
     show_free_memory(-1);  // the last value again
     EXPECT_EQ(lit(104, 111), 0);
     EXPECT_GT(lit(112, 119), 0);
+}
+
+TEST_F(ToolboxTest, RemeasuringRedrawsTheIndicatorAndTheUdButtonRemeasures) {
+    const auto lit = [](int x0, int x1) {
+        int n = 0;
+        for (int y = 33; y < 47; ++y)
+            for (int x = x0; x <= x1; ++x) n += pixel(x, y) != app().color_dark;
+        return n;
+    };
+    EXPECT_GT(lit(96, 103), 0);  // "301": three digits at start
+    const std::size_t capacity = platform::far_heap().capacity();
+    platform::far_heap().set_capacity(platform::far_heap().used() + 3 * 2048 + 100);
+    remeasure(0);
+    EXPECT_EQ(lit(96, 111), 0);  // three blocks and the failed fourth: "8"
+    EXPECT_GT(lit(112, 119), 0);
+    platform::far_heap().set_capacity(capacity);
+    click_away(kOx + 229 + 8, kOy + 37 + 6);  // Ud
+    EXPECT_GT(lit(96, 103), 0);
 }
 
 TEST_F(ToolboxTest, DrawNumberKeepsAtMostSixDigits) {

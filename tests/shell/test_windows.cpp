@@ -9,6 +9,7 @@
 
 #include "model/document_state.h"
 #include "model/records.h"
+#include "model/settings.h"
 #include "shell/graphics.h"
 #include "shell/module_hooks.h"
 #include "shell/shell_fixture.h"
@@ -388,6 +389,21 @@ TEST_F(WindowsTest, RedrawDesktopWithAnIllustrationLeavesOneActiveTitle) {
     EXPECT_EQ(pixel(8, 97), 14);
     EXPECT_EQ(pixel(272, 25), 1);
     EXPECT_EQ(app().tool, tool::kSelect);
+}
+
+TEST_F(WindowsTest, AbsurdPageSetupFromAFileDrawsWithoutOverflow) {
+    DocumentSettings& st = document_settings();
+    st.output_width = 2147483647;
+    st.output_height = -2147483647;
+    st.image_width = -5;
+    st.image_height = 2000000000;
+    redraw_desktop();
+    set_landscape(window(1), true);
+    refresh_window(false, window(1));
+    EXPECT_GE(window(1).landscape_extent, 0);
+    const PageGeometry g = page_geometry();
+    EXPECT_EQ(g.image_w, 0);
+    EXPECT_EQ(g.page_w, 1 << 22);
 }
 
 }  // namespace

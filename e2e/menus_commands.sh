@@ -1,0 +1,222 @@
+# Commands chosen with the mouse, checked by what they do: releases that
+# choose nothing leave the screen as it was; RenderScope, Mode, Restrict,
+# BuildMode and Type move their check marks (and BuildMode the palette);
+# Window > Mode of a Final window in SpotColor has no sub-menu and does
+# nothing; About covers the screen; Quit ends the run at once.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# The checks are collected first and run in one pass that reads each shot
+# once: rect SHOT X0 Y0 X1 Y1 SLOT (every pixel has SLOT), pix SHOT X Y SLOT
+# [X Y SLOT ...], atleast SHOT X0 Y0 X1 Y1 SLOT MIN, same SHOT1 SHOT2,
+# paldiff SHOT1 SHOT2 SLOT (the palette entry differs), samerect SHOT1 SHOT2
+# X0 Y0 X1 Y1 (the rectangle is the same in both).
+CHECKS="$WORK/checks.txt"
+: >"$CHECKS"
+check() { echo "$*" >>"$CHECKS"; }
+run_checks() {
+    local out ok bad
+    out=$(python3 - "$E2E" "$WORK" "$CHECKS" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import pngpix
+
+work, cache = sys.argv[2], {}
+
+
+def img(name):
+    if name not in cache:
+        cache[name] = pngpix.read_png(f"{work}/{name}")
+    return cache[name]
+
+
+def run(kind, shot, args):
+    a = [int(v) for v in args] if kind not in ("same", "paldiff", "samerect") else args
+    im = img(shot)
+    if kind == "pix":
+        wrong = [(a[i], a[i + 1], pngpix.at(im, a[i], a[i + 1]), a[i + 2])
+                 for i in range(0, len(a), 3) if pngpix.at(im, a[i], a[i + 1]) != a[i + 2]]
+        return "; ".join(f"pixel ({x}, {y}) is {got}, expected {want}" for x, y, got, want in wrong)
+    if kind in ("rect", "atleast"):
+        x0, y0, x1, y1, slot = a[:5]
+        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if pngpix.at(im, x, y) == slot)
+        want = (x1 - x0 + 1) * (y1 - y0 + 1) if kind == "rect" else a[5]
+        return "" if n >= want else f"{n} pixels of slot {slot} in ({x0}, {y0})-({x1}, {y1}), expected {want}"
+    if kind == "paldiff":
+        slot = int(args[1])
+        return "" if im[3][slot] != img(args[0])[3][slot] else f"palette slot {slot} as in {args[0]}"
+    if kind == "samerect":
+        other = img(args[0])
+        x0, y0, x1, y1 = (int(v) for v in args[1:5])
+        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+                if pngpix.at(im, x, y) != pngpix.at(other, x, y))
+        return "" if n == 0 else f"{n} pixels in ({x0}, {y0})-({x1}, {y1}) differ from {args[0]}"
+    if kind == "same":
+        other = img(a[0])
+        n = sum(1 for r, q in zip(im[2], other[2]) for p, s in zip(r, q) if p != s)
+        return "" if n == 0 else f"{n} pixels differ from {a[0]}"
+    return f"unknown check {kind}"
+
+
+ok = bad = 0
+for line in open(sys.argv[3]):
+    kind, shot, *args = line.split()
+    try:
+        msg = run(kind, shot, args)
+    except Exception as e:  # a missing or unreadable shot fails its checks
+        msg = str(e)
+    if msg:
+        bad += 1
+        print(f"FAIL: {shot}: {msg}")
+    else:
+        ok += 1
+print(f"RESULT {ok} {bad}")
+PY
+)
+    echo "$out" | grep -v '^RESULT' || true
+    read -r ok bad <<<"$(echo "$out" | sed -n 's/^RESULT //p')"
+    PASSED=$((PASSED + ${ok:-0}))
+    FAILED=$((FAILED + ${bad:-1}))
+}
+
+run_kst commands <<'SCRIPT'
+move 500 300
+shot desk.png
+# File > Open released on the item, on none of its sub-items: -1
+move 40 5
+press left
+move 40 56
+release left
+move 500 300
+shot none_open.png
+# File > Quit's band at x 100, right of the 96-pixel title width: -1
+move 40 5
+press left
+move 100 136
+release left
+move 500 300
+shot none_width.png
+# File > Quit highlighted, then released outside: -1
+move 40 5
+press left
+move 40 136
+move 500 300
+release left
+shot none_outside.png
+# Window > RenderScope > LastPath (code 4130), then reopened
+move 200 5
+press left
+move 200 40
+move 304 72
+release left
+move 200 5
+press left
+move 200 40
+shot scope.png
+move 500 300
+release left
+# Window > Mode > LineOnly (2114), then reopened
+move 200 5
+press left
+move 200 56
+move 304 72
+release left
+move 200 5
+press left
+move 200 56
+shot mode.png
+move 500 300
+release left
+# Options > Restrict > Gridsnap (4161), then reopened
+move 120 5
+press left
+move 120 56
+move 208 88
+release left
+move 120 5
+press left
+move 120 56
+shot restrict.png
+move 500 300
+release left
+# Options > BuildMode > GrayScale (2177), then reopened
+move 120 5
+press left
+move 120 88
+move 208 104
+release left
+move 500 300
+shot gray.png
+move 120 5
+press left
+move 120 88
+shot buildmode.png
+move 500 300
+release left
+# Options > BuildMode > SpotColor (129)
+move 120 5
+press left
+move 120 88
+move 208 88
+release left
+# Window > Type > Final (2146), then reopened
+move 200 5
+press left
+move 200 72
+move 304 88
+release left
+move 200 5
+press left
+move 200 72
+shot type.png
+move 500 300
+release left
+# Window > Mode of a Final window in SpotColor: no sub-menu, no command
+move 500 300
+shot before_mode.png
+move 200 5
+press left
+move 200 56
+shot mode_none.png
+release left
+move 500 300
+shot after_mode.png
+# File > About (0), left with a click
+move 40 5
+press left
+move 40 24
+release left
+shot about.png
+click 500 300
+# File > Quit (224): the run ends here
+move 40 5
+press left
+move 40 136
+release left
+shot after_quit.png
+SCRIPT
+expect_status 0 "commands run"
+
+check same none_open.png desk.png
+check same none_width.png desk.png
+check same none_outside.png desk.png
+# Marks: "*" in the cell 8 pixels right of the sub-menu's left edge.
+check atleast scope.png 272 64 279 79 15 4
+check rect scope.png 272 32 279 47 0
+check atleast mode.png 272 64 279 79 15 4
+check rect mode.png 272 48 279 63 0
+check atleast restrict.png 176 80 183 95 15 4
+check rect restrict.png 176 64 183 79 0
+check atleast buildmode.png 176 96 183 111 15 4
+check rect buildmode.png 176 80 183 95 0
+check paldiff gray.png desk.png 6
+check atleast type.png 272 80 279 95 15 4
+check rect type.png 272 64 279 79 0
+# No sub-menu under Mode: where it would stand (x 264 ... 383, y 45 ... 98),
+# right of the pull-down, the screen is as before; the release changed
+# nothing.
+check samerect mode_none.png before_mode.png 288 45 383 98
+check same after_mode.png before_mode.png
+check rect about.png 0 0 639 15 0
+run_checks
+if [ -f "$WORK/after_quit.png" ]; then fail "File > Quit did not end the run"; else pass; fi
+finish

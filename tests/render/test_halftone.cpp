@@ -1,0 +1,219 @@
+// Halftoning: the random table, bilevel and sixteen-gray output at each cell
+// size, coverage of partly covered cells, the random index, the printer's
+// cell output and the refusals.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fill_fixture.h"
+#include "model/records.h"
+
+namespace kst::render::testing {
+namespace {
+
+using Poly = std::vector<std::pair<int, int>>;
+
+const Poly kTriangle = {{12, 9}, {97, 30}, {40, 88}};
+
+class HalftoneTest : public FillFixture {
+protected:
+    void use_grayscale_tables() {
+        colour_model().level_to_slot = kGrayLevelToSlot;
+        colour_model().slot_to_level = kGraySlotToLevel;
+    }
+    PixelSet flat_pixels(const Poly& p) {
+        const int mode = win().fill_mode;
+        win().fill_mode = shell::kFillFlat;
+        clear_screen();
+        fill_pixels(p);
+        PixelSet s = painted();
+        clear_screen();
+        win().fill_mode = static_cast<std::uint8_t>(mode);
+        return s;
+    }
+    std::vector<int> window_colours() {
+        std::vector<int> v;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) v.push_back(pixel(x, y));
+        return v;
+    }
+};
+
+TEST_F(HalftoneTest, RandomTableFollowsTheGeneratorAndWraps) {
+    EXPECT_EQ(random_entry(0), 41);
+    EXPECT_EQ(random_entry(1), 18467);
+    EXPECT_EQ(random_entry(2), 6334);
+    EXPECT_EQ(random_entry(3), 26500);
+    reset_random_table();
+    EXPECT_EQ(next_random(), 18467);  // the first read returns entry 1
+    for (int i = 2; i < kRandomTableSize; ++i) next_random();
+    EXPECT_EQ(random_index(), kRandomTableSize - 1);
+    EXPECT_EQ(next_random(), 41);  // 511 -> 0
+}
+
+// Black (gray 0) and white (gray 255) fills carry no error: every covered
+// cell takes the one colour, and only the covered pixels of edge cells are
+// painted, at every cell size.
+TEST_F(HalftoneTest, BlackAndWhiteFillsPaintExactlyTheCoveredPixels) {
+    win().fill_mode = shell::kFillBilevel;
+    for (int cell : {1, 2, 4, 8}) {
+        win().cell_size = static_cast<std::uint8_t>(cell);
+        const PixelSet flat = flat_pixels(kTriangle);
+        struct Tone {
+            int gray, slot, other;
+        };
+        for (const Tone tone : {Tone{0, kSlotBlack, kSlotWhite}, Tone{255, kSlotWhite, kSlotBlack}}) {
+            clear_screen();
+            set_fill_darkness(tone.gray);
+            fill_pixels(kTriangle);
+            EXPECT_EQ(pixels_of(tone.slot), flat) << "cell " << cell << " gray " << tone.gray;
+            EXPECT_TRUE(pixels_of(tone.other).empty()) << "cell " << cell;
+            EXPECT_EQ(painted(), flat);
+        }
+    }
+}
+
+TEST_F(HalftoneTest, FillWithinOneCellRowIsPainted) {
+    win().fill_mode = shell::kFillBilevel;
+    win().cell_size = 4;
+    set_fill_darkness(0);
+    fill_pixels({{20, 5}, {40, 5}, {40, 7}, {20, 7}});
+    PixelSet expected;
+    for (int y = 5; y <= 7; ++y)
+        for (int x = 20; x <= 40; ++x) expected.insert({x, y});
+    EXPECT_EQ(pixels_of(kSlotBlack), expected);
+}
+
+// Error diffusion keeps the mean tone: over a large area the painted
+// darkness averages to the fill's darkness.
+TEST_F(HalftoneTest, MeanToneIsPreserved) {
+    use_grayscale_tables();
+    const Poly square = {{0, 0}, {199, 0}, {199, 199}, {0, 199}};
+    for (int mode : {shell::kFillBilevel, shell::kFillOutput}) {
+        win().fill_mode = static_cast<std::uint8_t>(mode);
+        // OUTPUTFills halftones only what the render driver hands over.
+        set_halftone_active(mode == shell::kFillOutput);
+        for (int cell : {1, 2}) {
+            win().cell_size = static_cast<std::uint8_t>(cell);
+            for (int gray : {16, 70, 128, 200, 240}) {
+                clear_screen();
+                set_fill_darkness(gray);
+                fill_pixels(square);
+                double sum = 0;
+                int n = 0;
+                for (int y = 0; y < 200; ++y)
+                    for (int x = 0; x < 200; ++x, ++n) sum += darkness_of_slot(pixel(x, y));
+                EXPECT_NEAR(sum / n, darkness_of_gray(gray), 3.0)
+                    << "mode " << mode << " cell " << cell << " gray " << gray;
+            }
+        }
+    }
+}
+
+TEST_F(HalftoneTest, BilevelPatternDependsOnTheRandomIndex) {
+    win().fill_mode = shell::kFillBilevel;
+    win().cell_size = 1;
+    set_fill_darkness(128);
+    const Poly square = {{10, 10}, {60, 10}, {60, 60}, {10, 60}};
+    set_random_index(0);
+    fill_pixels(square);
+    const PixelSet first = pixels_of(kSlotBlack);
+    const int used = random_index();
+    EXPECT_NE(used, 0);
+    clear_screen();
+    set_random_index(0);
+    fill_pixels(square);
+    EXPECT_EQ(pixels_of(kSlotBlack), first);
+    clear_screen();
+    fill_pixels(square);  // the index has moved on
+    EXPECT_NE(pixels_of(kSlotBlack), first);
+}
+
+// OUTPUTFills after bilevelFills: fixed threshold and Floyd-Steinberg
+// weights, so the random index neither changes nor matters.
+TEST_F(HalftoneTest, OutputFillsUseNoRandomValues) {
+    use_grayscale_tables();
+    win().cell_size = 2;
+    const PixelSet flat = flat_pixels(kTriangle);
+    set_fill_darkness(100);
+    win().fill_mode = shell::kFillBilevel;
+    fill_pixels(kTriangle);
+    win().fill_mode = shell::kFillOutput;
+    set_halftone_active(true);
+    clear_screen();
+    const int index = random_index();
+    fill_pixels(kTriangle);
+    EXPECT_EQ(random_index(), index);
+    const std::vector<int> first = window_colours();
+    clear_screen();
+    set_random_index(300);
+    fill_pixels(kTriangle);
+    EXPECT_EQ(window_colours(), first);
+    // Halftoned in the sixteen grays (a whole level: one gray), not flat in
+    // the drawing colour.
+    EXPECT_TRUE(pixels_of(kInk).empty());
+    EXPECT_EQ(pixels_of(kGrayLevelToSlot[15 - darkness_of_gray(100) / kDarknessStep]), flat);
+}
+
+struct CellLog {
+    static std::map<std::pair<int, int>, int>& cells() {
+        static std::map<std::pair<int, int>, int> c;
+        return c;
+    }
+    static int& calls() {
+        static int n = 0;
+        return n;
+    }
+    static void output(int x, int y, int black) {
+        cells()[{x, y}] = black;
+        ++calls();
+    }
+};
+
+TEST_F(HalftoneTest, PrinterWindowReportsEachCoveredCellOnce) {
+    win().fill_mode = shell::kFillBilevel;
+    win().cell_size = 4;
+    const PixelSet flat = flat_pixels(kTriangle);
+    std::set<std::pair<int, int>> covered;
+    for (auto [x, y] : flat) covered.insert({x / 4 * 4, y / 4 * 4});
+    win().draw_mode = kPrinterRenderMode;
+    CellLog::cells().clear();
+    CellLog::calls() = 0;
+    set_halftone_output(CellLog::output);
+    set_fill_darkness(0);
+    fill_pixels(kTriangle);
+    set_halftone_output(nullptr);
+    EXPECT_TRUE(painted().empty());
+    EXPECT_EQ(CellLog::calls(), static_cast<int>(covered.size()));
+    std::set<std::pair<int, int>> reported;
+    for (auto [cell, black] : CellLog::cells()) {
+        reported.insert(cell);
+        EXPECT_EQ(black, 1);
+    }
+    EXPECT_EQ(reported, covered);
+}
+
+TEST_F(HalftoneTest, RefusedFills) {
+    win().fill_mode = shell::kFillBilevel;
+    set_fill_darkness(0);
+    // A qualifying op of another kind: the notice, nothing drawn.
+    OpRecord* stroke = init_stroke();
+    ASSERT_NE(stroke, nullptr);
+    fill_begin();
+    for (auto [x, y] : kTriangle) add_fill_vertex(x * kUnit, y * kUnit);
+    fill_end(stroke, nullptr);
+    free_op(stroke);
+    EXPECT_STREQ(last_render_notice(), " exit from floyd_dith_cellrow ");
+    EXPECT_TRUE(painted().empty());
+    // A box wholly outside the window: nothing, silently.
+    reset_render_notices();
+    halftone_begin(nullptr, nullptr, -50, -10, 5, 20);
+    halftone_new_fill();
+    halftone_span(0, 10, 10);
+    halftone_flush();
+    EXPECT_TRUE(painted().empty());
+    EXPECT_EQ(render_notice_count(), 0);
+}
+
+}  // namespace
+}  // namespace kst::render::testing
