@@ -6,6 +6,7 @@
 #include <map>
 
 #include "fill_fixture.h"
+#include "model/document_state.h"
 #include "model/records.h"
 
 namespace kst::render::testing {
@@ -213,6 +214,34 @@ TEST_F(HalftoneTest, RefusedFills) {
     halftone_flush();
     EXPECT_TRUE(painted().empty());
     EXPECT_EQ(render_notice_count(), 0);
+}
+
+// A gradfill from black on the left edge to white 200 pixels to the right:
+// each cell takes the tone at its own position.
+TEST_F(HalftoneTest, GradientRunsAcrossTheFill) {
+    win().fill_mode = shell::kFillBilevel;
+    win().cell_size = 2;
+    document().gs_fill.gray = 0;
+    document().gs_back.gray = 255;
+    const std::int32_t e = 200 * kUnit;
+    OpRecord* grad = init_gradfill(0, {0, 0, e, 0, e, e, 0, e}, 0);
+    ASSERT_NE(grad, nullptr);
+    fill_begin();
+    for (auto [x, y] : Poly{{0, 0}, {199, 0}, {199, 199}, {0, 199}}) add_fill_vertex(x * kUnit, y * kUnit);
+    fill_end(grad, nullptr);
+    free_op(grad);
+    // Black share of each 40-pixel column band, left to right.
+    std::vector<double> share;
+    for (int band = 0; band < 5; ++band) {
+        int black = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = band * 40; x < band * 40 + 40; ++x) black += pixel(x, y) == kSlotBlack;
+        share.push_back(black / 8000.0);
+    }
+    EXPECT_GT(share.front(), 0.8);
+    EXPECT_LT(share.back(), 0.2);
+    for (std::size_t i = 1; i < share.size(); ++i) EXPECT_LT(share[i], share[i - 1]);
+    EXPECT_EQ(painted().size(), 200u * 200u);
 }
 
 }  // namespace
