@@ -27,9 +27,16 @@ void EdgeTable::release() {
     pending_ = false;
 }
 
+void EdgeTable::note_rows(int first, int last) {
+    min_row_ = std::min(min_row_, std::max(first, 0));
+    max_row_ = std::max(max_row_, std::min(last, rows_ - 1));
+}
+
 void EdgeTable::clear(int rows) {
+    for (int y = min_row_; y <= max_row_; ++y) buckets_[y] = nullptr;
     rows_ = std::clamp(rows, 0, kMaxRows);
-    std::fill(std::begin(buckets_), std::end(buckets_), nullptr);
+    min_row_ = kMaxRows;
+    max_row_ = -1;
     used_ = 0;
     active_.clear();
     if (active_.capacity() < kActiveReserve) active_.reserve(kActiveReserve);
@@ -62,7 +69,7 @@ void EdgeTable::edge_alloc(int x, int y) {
     prev_x_ = x;
     prev_y_ = y;
     if (y == py) {
-        if (keep_horizontals_) horizontals_.add(y, px, x);
+        if (keep_horizontals_ && horizontals_.add(y, px, x) != nullptr) note_rows(y, y);
         return;
     }
     const Direction dir = y < py ? Direction::Up : Direction::Down;
@@ -107,6 +114,7 @@ void EdgeTable::edge_alloc(int x, int y) {
     if (sy >= 0 && sy < rows_ && e->count >= 0) {
         e->next = buckets_[sy];
         buckets_[sy] = e;
+        note_rows(sy, sy + e->count);
     }
     last_dir_ = dir;
 }
@@ -122,7 +130,7 @@ void EdgeTable::scan(SpanSink sink) {
     if (pending_) poly_close();
     pending_ = false;
     active_.clear();
-    for (int y = 0; y < rows_; ++y) {
+    for (int y = min_row_; y <= max_row_; ++y) {
         for (FillEdge* e = buckets_[y]; e != nullptr; e = e->next) active_.push_back(e);
         buckets_[y] = nullptr;
         // Insertion sort: the rows before leave the list almost in order.
@@ -162,6 +170,8 @@ void EdgeTable::scan(SpanSink sink) {
     active_.clear();
     horizontals_.clear();
     used_ = 0;
+    min_row_ = kMaxRows;
+    max_row_ = -1;
 }
 
 }  // namespace kst::render

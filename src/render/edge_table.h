@@ -68,8 +68,14 @@ private:
 
     FillEdge* new_edge();
 
+    void note_rows(int first, int last);
+
     FillEdge* buckets_[kMaxRows] = {};
     int rows_ = kMaxRows;
+    // Rows that hold edges or horizontal spans; scans and clears touch only
+    // these, so a small polygon costs only its own rows.
+    int min_row_ = kMaxRows;
+    int max_row_ = -1;
     std::vector<FillEdge*> blocks_;
     int used_ = 0;
     std::vector<FillEdge*> active_;

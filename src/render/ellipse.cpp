@@ -51,7 +51,10 @@ void plot(const Raster& r, int x, int y) {
 
 void add_collected(const Raster& r, int y, int x1, int x2) {
     if (r.win == nullptr || y < 0 || y > r.win->inner_h - 1) return;
-    g_ell.spans.add(y, x1, x2);
+    // Spans hold 16-bit x; one pixel beyond each side keeps every visible
+    // difference of two spans.
+    const int lo = -1, hi = r.win->inner_w;
+    g_ell.spans.add(y, std::clamp(x1, lo, hi), std::clamp(x2, lo, hi));
 }
 
 // One finished boundary point, mirrored around the centre.
@@ -227,8 +230,8 @@ void draw_ellipse(int x1, int y1, int x2, int y2, int mode) {
     r.cy = y1 + ry;
     const int rad = std::max(rx, ry);
     int px = kPercent, py = kPercent;
-    if (rx > ry) py = std::max(1, rx * kPercent / ry);
-    if (ry > rx) px = std::max(1, ry * kPercent / rx);
+    if (rx > ry) py = static_cast<int>(std::max<std::int64_t>(1, std::int64_t{rx} * kPercent / ry));
+    if (ry > rx) px = static_cast<int>(std::max<std::int64_t>(1, std::int64_t{ry} * kPercent / rx));
 
     const bool dithered_before = fill_dithered();
     if (mode == kEllipseFilled && halftoner_in_use(win)) {
@@ -237,11 +240,17 @@ void draw_ellipse(int x1, int y1, int x2, int y2, int mode) {
         set_fill_dithered(true);
     }
     Boundary boundary(r);
-    const auto output = [&](int x, int y) { boundary.point(kPercent * x / px, -(kPercent * y / py)); };
-    int x = 0, y = rad;
-    int d = 3 - 2 * rad;
+    const auto output = [&](int qx, int qy) {
+        boundary.point(static_cast<int>(std::int64_t{kPercent} * qx / px),
+                       -static_cast<int>(std::int64_t{kPercent} * qy / py));
+    };
+    // 64-bit terms: a box reaching far outside the window has a radius whose
+    // square does not fit 32 bits.
+    std::int64_t x = 0, y = rad;
+    std::int64_t d = 3 - 2 * y;
+    const std::int64_t r2 = y * y;
     while (y >= x) {
-        output(x, y);
+        output(static_cast<int>(x), static_cast<int>(y));
         if (d < 0) {
             d += 4 * x + 6;
         } else {
@@ -250,9 +259,9 @@ void draw_ellipse(int x1, int y1, int x2, int y2, int mode) {
         }
         ++x;
     }
-    d = 2 * (x * (x + 1) + y * (y - 2) - rad * rad) + 3;
+    d = 2 * (x * (x + 1) + y * (y - 2) - r2) + 3;
     while (y >= 0) {
-        output(x, y);
+        output(static_cast<int>(x), static_cast<int>(y));
         if (d < 0) {
             d += 4 * (x - y) + 10;
             ++x;

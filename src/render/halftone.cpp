@@ -176,7 +176,10 @@ void halftone_span(int x1, int x2, int y) {
     if (h.pending && y != h.first_marked) {
         if (y > h.last_marked + 1) {
             process_row(row_base(h.last_marked));
-        } else if (e == 0 && y - h.base != c) {
+        } else if (e == 0 && row_base(h.last_marked) == y - c) {
+            // The marks of the cell row above are still pending, also when
+            // that row was processed once before a gap inside it: then the
+            // rows after the gap are its rows, not this row's.
             process_row(y - c);
         }
     }
@@ -202,7 +205,7 @@ void halftone_flush() {
 
 void floyd_dith_cellrow(int y) {
     HalftoneState& h = g_ht;
-    if (h.off || h.window == nullptr) return;
+    if (h.off || h.window == nullptr || y < 0) return;
     const shell::Window& win = *h.window;
     const int c = h.cell;
     const int parity = (y / c) % 2;

@@ -92,7 +92,9 @@ void fill_rect(int w, int h, int x, int y, int colour, int m) {
     set_write_mode(m);
     auto& d = platform::display();
     if (m != kWriteReplace) {
-        for (int row = 0; row < h; ++row) d.hline(x, x + w - 1, y + row);
+        // An empty rectangle stays empty: a line from x to x - 1 would
+        // otherwise invert two pixels per row.
+        for (int row = 0; w > 0 && row < h; ++row) d.hline(x, x + w - 1, y + row);
     } else {
         d.fill_rect(x, y, w, h);
     }

@@ -358,6 +358,17 @@ TEST_F(SaveTest, ReadOnlyDirectoryLeavesTheEarlierFile) {
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
 }
 
+TEST_F(SaveTest, TargetThatCannotBeReplacedIsReportedAndNoTemporaryRemains) {
+    const std::string path = dir + "/taken.kst";
+    fs::create_directory(path);  // the rename over it fails
+    EXPECT_EQ(save_illustration(path), 0);
+    ASSERT_EQ(log().boxes.size(), 1u);
+    EXPECT_EQ(log().boxes[0], "ERROR:  " + platform::system_error_text(EISDIR));
+    EXPECT_TRUE(log().status.empty());
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".~tmp"));
+}
+
 TEST_F(SaveTest, LoadOfAMissingFile) {
     EXPECT_EQ(load_illustration(dir + "/nothing.kst"), 0);
     ASSERT_EQ(log().boxes.size(), 1u);

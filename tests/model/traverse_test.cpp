@@ -271,6 +271,19 @@ TEST_F(TraverseTest, KillTravFreesAGroupSubtreeAndLeavesItsSibling) {
     EXPECT_EQ(doc().io_count, 0);
 }
 
+TEST_F(TraverseTest, KillTravGivesUpOnAMalformedSubtree) {
+    // A group whose child is neither group nor path: three reports on the
+    // standard output, then the walk ends without freeing past the fault.
+    TreeNode* broken = make_path_node(nullptr, nullptr);
+    TreeNode* holder = make_group_node(nullptr, broken);
+    link_child(holder, broken);
+    testing::internal::CaptureStdout();
+    kill_object(holder);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "**kill_TRAV..deadend. **kill_TRAV..deadend. **kill_TRAV..deadend. ");
+    free_whole_tree(holder);
+}
+
 TEST_F(TraverseTest, KillObject) {
     const std::size_t used = platform::far_heap().used();
     kill_object(p1);  // has a next sibling: nothing is freed

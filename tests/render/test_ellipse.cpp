@@ -228,5 +228,18 @@ TEST_F(EllipseTest, RingWiderThanTheEllipseFillsTheOuterEllipse) {
     EXPECT_EQ(ring, painted());
 }
 
+// Ellipses far larger than the window: the window lies inside the hole of
+// a ring, or wholly inside a disc.
+TEST_F(EllipseTest, HugeRingAndDiscAroundTheWindow) {
+    const std::int32_t big = 2000000;  // about 7800 pixels
+    EllipsePath path(-big, -big, big, big);
+    document().gs_width = 20 * kUnit;
+    stroke_ellipse_object(path.first);
+    EXPECT_TRUE(painted().empty());
+    fill_ellipse_object(path.first, nullptr, kEllipseFilled);
+    EXPECT_EQ(static_cast<int>(painted().size()), width() * height());
+    EXPECT_EQ(painted_outside_window(), 0);
+}
+
 }  // namespace
 }  // namespace kst::render::testing

@@ -208,6 +208,15 @@ TEST_F(FillTest, SmallCurveStepsAtMostOnePixelAndEndsExactly) {
         EXPECT_LE(std::abs((q.y >> 8) - (prev.y >> 8)), 1);
         prev = q;
     }
+    // No staircase corners: a point on the row of the one before it is never
+    // followed by a point in its own column (nor with rows and columns
+    // exchanged). The exact end point is exempt.
+    for (std::size_t i = 1; i + 2 < pts.size(); ++i) {
+        const auto col = [&](std::size_t k) { return pts[k].x >> 8; };
+        const auto row = [&](std::size_t k) { return pts[k].y >> 8; };
+        EXPECT_FALSE(row(i) == row(i - 1) && col(i + 1) == col(i)) << "corner at " << i;
+        EXPECT_FALSE(col(i) == col(i - 1) && row(i + 1) == row(i)) << "corner at " << i;
+    }
 }
 
 // Flattened points follow the Bezier: each lies within a pixel or two of

@@ -85,6 +85,28 @@ TEST_F(HalftoneTest, FillWithinOneCellRowIsPainted) {
     EXPECT_EQ(pixels_of(kSlotBlack), expected);
 }
 
+// Two parts of one fill with a gap inside one cell row: the rows after the
+// gap stay in their own rows.
+TEST_F(HalftoneTest, GapInsideACellRowKeepsRowsInPlace) {
+    win().fill_mode = shell::kFillBilevel;
+    win().cell_size = 4;
+    const auto two_parts = [] {
+        fill_begin();
+        for (auto [x, y] : Poly{{10, 10}, {40, 10}, {40, 13}, {10, 13}}) add_fill_vertex(x * kUnit, y * kUnit);
+        fill_close_polygon();
+        for (auto [x, y] : Poly{{20, 15}, {50, 15}, {50, 17}, {20, 17}}) add_fill_vertex(x * kUnit, y * kUnit);
+        fill_end();
+    };
+    win().fill_mode = shell::kFillFlat;
+    two_parts();
+    const PixelSet flat = painted();
+    clear_screen();
+    win().fill_mode = shell::kFillBilevel;
+    set_fill_darkness(0);
+    two_parts();
+    EXPECT_EQ(pixels_of(kSlotBlack), flat);
+}
+
 // Error diffusion keeps the mean tone: over a large area the painted
 // darkness averages to the fill's darkness.
 TEST_F(HalftoneTest, MeanToneIsPreserved) {

@@ -98,6 +98,24 @@ TEST_F(GraphicsTest, FillRectRestoresTheColourState) {
     EXPECT_EQ(screen(), before);
 }
 
+// An empty rectangle draws nothing in either mode; the exclusive-or mode
+// covers exactly the w x h pixels the replace mode fills.
+TEST_F(GraphicsTest, FillRectCoversTheSameAreaInBothModes) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{0, 5}, Case{-3, 5}, Case{5, 0}, Case{1, 1}, Case{7, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        platform::display().clear(1);
+        fill_rect(c.w, c.h, 100, 100, 3, kWriteReplace);
+        std::vector<std::uint8_t> filled = screen();
+        platform::display().clear(1);
+        fill_rect(c.w, c.h, 100, 100, 3, kWriteXor);
+        for (auto& p : filled) p = p == 3 ? 14 : p;  // 1 ^ 15 where replace put 3
+        EXPECT_EQ(screen(), filled);
+    }
+}
+
 TEST_F(GraphicsTest, ClippedPlottingSkipsOutsidePixels) {
     const Window& w = window(0);
     const auto before = screen();
