@@ -3,6 +3,17 @@
 # New runs when the illustration has been saved.
 source "$(dirname "$0")/lib.sh" "$@"
 
+# expect_drawn SHOT X Y [X Y ...]: each pixel differs from the empty Draw
+# window's background (slot 1); the outline colour is the renderer's choice.
+expect_drawn() {
+    local shot=$1
+    shift
+    while [ $# -ge 2 ]; do
+        if [ "$(pixel "$shot" "$1" "$2")" != 1 ]; then pass; else fail "$shot: nothing drawn at ($1, $2)"; fi
+        shift 2
+    done
+}
+
 python3 - "$WORK/one.kst" <<'PY'
 import struct, sys
 def node(entry, group):
@@ -83,6 +94,6 @@ expect_count_at_least save_requester.png 176 224 231 239 15 200 "highlighted one
 if [ -f "$WORK/kept.kst" ]; then pass; else fail "kept.kst was not written"; fi
 expect_rect saved_and_new.png 265 160 270 300 1
 expect_pixels saved_and_new.png 400 164 1  492 210 1
-expect_pixels loaded.png 400 164 0  492 210 0
+expect_drawn loaded.png 400 164  492 210
 
 finish

@@ -4,6 +4,17 @@
 # written. The saved file is loaded again.
 source "$(dirname "$0")/lib.sh" "$@"
 
+# expect_drawn SHOT X Y [X Y ...]: each pixel differs from the empty Draw
+# window's background (slot 1); the outline colour is the renderer's choice.
+expect_drawn() {
+    local shot=$1
+    shift
+    while [ $# -ge 2 ]; do
+        if [ "$(pixel "$shot" "$1" "$2")" != 1 ]; then pass; else fail "$shot: nothing drawn at ($1, $2)"; fi
+        shift 2
+    done
+}
+
 # A root group with one path: moveto (100, 100), lineto (300, 200), stroke.
 python3 - "$WORK/one.kst" <<'PY'
 import struct, sys
@@ -83,8 +94,9 @@ expect_pixels typed.png 231 243 15  240 243 15
 # Loaded: the requester is gone (desktop between the windows again) and the
 # Draw window shows the path from (392, 160) to (592, 260).
 expect_rect loaded.png 265 184 270 288 1
-expect_pixels loaded.png 400 164 0  450 189 0  492 210 0  550 239 0
-expect_count_at_least loaded.png 392 160 592 260 0 190 "path pixels"
+expect_drawn loaded.png 400 164  450 189  492 210  550 239
+n=$(python3 "$E2E/pngpix.py" count "$WORK/loaded.png" 392 160 592 260 1)
+if [ "$n" -le $((20301 - 190)) ]; then pass; else fail "path pixels: only $((20301 - n)) drawn"; fi
 
 # Saving: the requester showed SAVE, is closed afterwards, the file exists
 # and holds the same tree (same size, same magic and kind).

@@ -15,6 +15,11 @@ key Down
 key Down
 key Left
 shot keys.png
+# beyond the screen's edges the pointer stops at them
+move 1000 1000
+shot corner.png
+move -5 -5
+shot origin.png
 # press alone activates the Final window; the release follows later
 move 100 300
 press left
@@ -43,6 +48,9 @@ expect_pixels move.png 400 200 15
 expect_pixels move_shift.png 400 200 15
 # two steps down and one left, 16 pixels each
 expect_pixels keys.png 384 232 15  400 200 0
+# the cursor's tip inverts the corner pixel: desktop 1, menu bar 0
+expect_pixels corner.png 639 479 14  400 200 0
+expect_pixels origin.png 0 0 15  639 479 1
 expect_rect pressed.png 8 97 22 110 14
 expect_rect pressed.png 272 25 286 38 1
 expect_rect right_click.png 272 25 286 38 14
@@ -53,6 +61,31 @@ expect_rect typed.png 8 97 22 110 14
 expect_rect move.png 272 40 291 59 1
 expect_rect zoomed.png 272 40 291 59 0
 expect_rect zoomed.png 272 40 631 470 0
+
+# control ID [left|right] [MOD] clicks a toolbox control by its id, and
+# modifiers reach the program: a plain click on a palette box sets the fill
+# colour (indicator at (195, 52)), a right click or a Ctrl click the stroke
+# colour (indicator at (195, 69)). Palette box i lies at (17 + 11 i, 76).
+run_kst controls <<'SCRIPT'
+control 25
+move 150 300
+shot fill.png
+control 26 ctrl
+move 150 300
+shot stroke_ctrl.png
+control 27 right
+move 150 300
+shot stroke_right.png
+click 105 76 ctrl
+move 150 300
+shot stroke_click_ctrl.png
+SCRIPT
+expect_status 0 "controls run"
+box() { pixel "$1" $((17 + 11 * $2)) 76; }
+expect_pixels fill.png 200 58 "$(box fill.png 5)"
+expect_pixels stroke_ctrl.png 200 72 "$(box stroke_ctrl.png 6)"  200 58 "$(box stroke_ctrl.png 5)"
+expect_pixels stroke_right.png 200 72 "$(box stroke_right.png 7)"  200 58 "$(box stroke_right.png 5)"
+expect_pixels stroke_click_ctrl.png 200 72 "$(box stroke_click_ctrl.png 8)"  200 58 "$(box stroke_click_ctrl.png 5)"
 
 run_kst unknown_control <<'SCRIPT'
 control 999

@@ -25,17 +25,17 @@ expect_palette() {
     if [ "$got" = "$3" ]; then pass; else fail "$1 slot $2: palette $got, expected $3"; fi
 }
 
-# Box 4 shows slot 4 (230, 6, 73). The red slider (83) lies at (192, 196),
-# 200 x 12, in the dialog at (160, 168); 20 pixels to the left take
-# 20 x 65536 / 190 units off its 230 x 256.
+# Box 4 shows slot 4 (230, 6, 73). The red slider (83) lies at (181, 264),
+# 76 x 8, in the dialog at (160, 168); 8 pixels to the left take
+# 8 x 65536 / 70 units off its 230 x 256.
 run_kst editor <<SCRIPT
 control 24
 $open_editor
 move 500 300
 shot open.png
-move 292 202
+move 219 268
 press left
-move 272 202
+move 211 268
 release left
 shot moved.png
 control 82

@@ -36,18 +36,20 @@ if [ "$n" -eq 66 ]; then pass; else fail "the arrow at start: $n cursor pixels";
 echo "$TOOLS" | while read -r tool count hx hy col row; do
     n=$(python3 "$E2E/pngpix.py" count "$WORK/tool$tool.png" $x0 $y0 $x1 $y1 15)
     [ "$n" -eq "$count" ] || echo "FAIL tool $tool: $n cursor pixels, expected $count"
-    # The first pixel of the shape lies at the pointer minus the hot spot.
-    v=$(pixel "tool$tool.png" $((X - hx + col)) $((Y - hy + row)))
-    [ "$v" = 15 ] || echo "FAIL tool $tool: first shape pixel is $v"
-    # The pressed button's blank corner is inverted (1 xor 15); the next
+    # The first pixel of the shape lies at the pointer minus the hot spot;
+    # the pressed button's blank corner is inverted (1 xor 15), the next
     # button's is not.
-    bx=$((8 + 5 + 18 * tool + 15)); by=$((31 + 21 + 15))
-    v=$(pixel "tool$tool.png" $bx $by)
-    [ "$v" = 14 ] || echo "FAIL tool $tool: its button corner is $v, not pressed"
     other=$(( (tool + 1) % 8 ))
-    v=$(pixel "tool$tool.png" $((8 + 5 + 18 * other + 15)) $by)
-    [ "$v" = 1 ] || echo "FAIL tool $tool: button $other corner is $v"
+    by=$((31 + 21 + 15))
+    python3 "$E2E/pngpix.py" check "$WORK/tool$tool.png" \
+        $((X - hx + col)) $((Y - hy + row)) 15 \
+        $((8 + 5 + 18 * tool + 15)) $by 14 \
+        $((8 + 5 + 18 * other + 15)) $by 1 || echo "FAIL tool $tool"
 done >"$WORK/checks.txt"
 if [ -s "$WORK/checks.txt" ]; then fail "$(cat "$WORK/checks.txt")"; else pass; fi
+
+# "control" finds toolbox buttons by id; an id the toolbox lacks ends the run.
+run_kst no_such_button <<<"control 64"
+expect_status 3 "control 64 is no toolbox button"
 
 finish

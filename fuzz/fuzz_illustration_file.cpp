@@ -1,26 +1,39 @@
 // libFuzzer target for the illustration-file reader: arbitrary bytes go
 // through the same validation and tree building as a file loaded from disk.
-// Whatever loads must save again into a stream the reader accepts. Every run
-// frees what it built and resets the model.
+// Whatever loads must save again into a stream the reader accepts, and that
+// stream must be a fixed point: loading and saving it once more gives the
+// same bytes. Every run frees what it built and resets the model.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "model/document_state.h"
 #include "model/glyph_cache.h"
 #include "model/illustration_file.h"
 #include "model/settings.h"
 
+namespace {
+
+std::vector<std::uint8_t> save_image() {
+    using namespace kst;
+    DocumentState& d = document();
+    mark_used_glyphs(d.illustration_root);
+    std::uint8_t settings[kSettingsBlockSize];
+    document_settings().store(settings);
+    return build_file_image(kKindIllustration, settings, d.illustration_root, d.glyph_cache);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kst;
     const std::span<const std::uint8_t> bytes(data, size);
     if (load_illustration_image(bytes, "fuzz.kst") == 1) {
-        DocumentState& d = document();
-        mark_used_glyphs(d.illustration_root);
-        std::uint8_t settings[kSettingsBlockSize];
-        document_settings().store(settings);
-        const auto again = build_file_image(kKindIllustration, settings, d.illustration_root, d.glyph_cache);
+        const auto again = save_image();
         if (!validate_illustration_image(again).ok) __builtin_trap();
+        if (load_illustration_image(again, "again.kst") != 1) __builtin_trap();
+        if (save_image() != again) __builtin_trap();
     }
     reset_model();
     return 0;

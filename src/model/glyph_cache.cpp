@@ -2,6 +2,8 @@
 // of the unused ones.
 #include "model/glyph_cache.h"
 
+#include <unordered_map>
+
 #include "model/document_state.h"
 #include "model/traverse.h"
 
@@ -9,14 +11,21 @@ namespace kst {
 
 namespace {
 
+using FirstEntries = std::unordered_map<std::uint64_t, GlyphEntry*>;
+
 // iter_RENDER mode 40: sets the used flag of the entry of every character of
-// every text block in the chain.
-void mark_chain(OpRecord* first, int /*mode*/, int /*reached*/, void* /*context*/) {
+// every text block in the chain. The context is the map from each pair to
+// its first entry in list order (the one a search would find), so that
+// marking stays linear however long the cache and the texts are.
+void mark_chain(OpRecord* first, int /*mode*/, int /*reached*/, void* context) {
+    const auto& entries = *static_cast<const FirstEntries*>(context);
     for (OpRecord* op = first; op; op = op->next) {
         if (op_type(op) != OpType::kTextblock) continue;
         const std::uint32_t key = font_key(text_font_name(op));
-        for (const TextChar* c = op->chars; c; c = c->next)
-            if (GlyphEntry* g = find_glyph(c->code, key)) g->used = 1;
+        for (const TextChar* c = op->chars; c; c = c->next) {
+            const auto it = entries.find(glyph_pair(c->code, key));
+            if (it != entries.end()) it->second->used = 1;
+        }
     }
 }
 
@@ -36,8 +45,12 @@ int count_used_glyphs() {
 }
 
 int mark_used_glyphs(TreeNode* root) {
-    for (GlyphEntry* g = document().glyph_cache; g; g = g->next) g->used = 0;
-    if (root) iter_RENDER(root, root, kMarkGlyphsMode, mark_chain, nullptr);
+    FirstEntries entries;
+    for (GlyphEntry* g = document().glyph_cache; g; g = g->next) {
+        g->used = 0;
+        entries.emplace(glyph_pair(g->code, g->font_key), g);  // keeps the first
+    }
+    if (root) iter_RENDER(root, root, kMarkGlyphsMode, mark_chain, &entries);
     return count_used_glyphs();
 }
 

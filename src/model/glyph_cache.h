@@ -9,6 +9,10 @@
 namespace kst {
 
 GlyphEntry* find_glyph(std::uint8_t code, std::uint32_t key);
+// The (character code, font key) pair as one value, for sets and maps.
+constexpr std::uint64_t glyph_pair(std::uint8_t code, std::uint32_t key) {
+    return (static_cast<std::uint64_t>(key) << 8) | code;
+}
 // Clears every used flag, then sets it on the entries the text blocks of the
 // tree at root use (iter_RENDER mode 40); returns how many entries are used.
 int mark_used_glyphs(TreeNode* root);

@@ -95,6 +95,13 @@ int save_illustration(const std::string& path) {
     settings.store(block);
     const std::vector<std::uint8_t> image =
         build_file_image(kKindIllustration, block, d.illustration_root, d.glyph_cache);
+    // A tree the writing walk cannot pass whole (a node that is neither
+    // group nor path) gives a stream the reader refuses: never report such
+    // a file as saved, and leave an earlier file of that name alone.
+    if (!validate_illustration_image(image).ok) {
+        show_box("ERROR:  " + path + "  is NOT saved: its object tree is damaged.");
+        return 0;
+    }
     bool open_failed = false;
     int err = 0;
     if (!write_file_atomically(path, image, &open_failed, &err)) {
@@ -159,11 +166,17 @@ int load_illustration_image(std::span<const std::uint8_t> image, std::string_vie
     TreeNode* root = read_tree(reader);
     if (root) append_glyph_entries(read_glyph_section(reader));
     d.illustration_root = root;
-    d.io_count += static_cast<std::int32_t>(reader.pos());
+    // The count started again when the old illustration was deleted, after
+    // the header and the settings block.
+    d.io_count += static_cast<std::int32_t>(reader.pos() - (kFileHeaderSize + kSettingsBlockSize));
 
     if (h.close_file_requester) h.close_file_requester(false);
     if (h.select_first_tool) h.select_first_tool();
     if (!root) {
+        // The build cursors pointed into the old illustration or into the
+        // partial tree; both are freed.
+        d.last_path = nullptr;
+        d.last_op = nullptr;
         show_box("Illustration is too BIG to load.");
         set_memory_level(0);
         return 0;

@@ -3,6 +3,7 @@
 // fields are written as 1 for a non-null link and 0 for null; on reading only
 // zero versus non-zero matters.
 #include <cstring>
+#include <unordered_set>
 
 #include "model/document_state.h"
 #include "model/glyph_cache.h"
@@ -241,10 +242,15 @@ std::vector<std::uint8_t> build_file_image(std::uint8_t kind, const std::uint8_t
     else
         write_node_entry(root, &w);
     // The walk writes only the root's subtree: a sibling of the root (which
-    // the tree never has) must not be announced in the stream.
-    if (out.size() > first_entry && (out[first_entry] & kEntryHasNext)) {
-        out[first_entry] &= static_cast<std::uint8_t>(~kEntryHasNext);
-        std::memset(out.data() + first_entry + 3, 0, 4);
+    // the tree never has) must not be announced in the stream. The root is
+    // nobody's child or follower, whatever its flags say, and a reader
+    // refuses a first entry that claims to be.
+    if (out.size() > first_entry) {
+        out[first_entry] &= static_cast<std::uint8_t>(~(kEntryFirstChild | kEntryNextOfPending));
+        if (out[first_entry] & kEntryHasNext) {
+            out[first_entry] &= static_cast<std::uint8_t>(~kEntryHasNext);
+            std::memset(out.data() + first_entry + 3, 0, 4);
+        }
     }
     w.u8(kEndMarker);
     std::uint32_t used = 0;
@@ -354,6 +360,11 @@ GlyphEntry* read_glyph_section(ByteReader& file) {
     if (!file.ok() || le32(header.data() + 4) == 0) return nullptr;
     GlyphEntry* list = nullptr;
     GlyphEntry* tail = nullptr;
+    // The pairs already cached or read, in a set: a file may hold millions
+    // of entries, and a search of the lists for each would never end.
+    std::unordered_set<std::uint64_t> known_pairs;
+    for (const GlyphEntry* g = document().glyph_cache; g; g = g->next)
+        known_pairs.insert(glyph_pair(g->code, g->font_key));
     bool more = true;
     while (more) {
         auto image = file.view(kGlyphEntryImageSize);
@@ -361,9 +372,7 @@ GlyphEntry* read_glyph_section(ByteReader& file) {
         more = le32(image.data()) != 0;
         const std::uint8_t code = image[11];
         const std::uint32_t key = le32(image.data() + 12);
-        bool known = find_glyph(code, key) != nullptr;
-        for (const GlyphEntry* g = list; g && !known; g = g->next)
-            known = g->code == code && g->font_key == key;
+        const bool known = !known_pairs.insert(glyph_pair(code, key)).second;
         OpRecord* ops = nullptr;
         bool complete = true;
         if (le32(image.data() + 4) != 0) {

@@ -173,6 +173,9 @@ void render_path_callback(OpRecord* first_op, int mode, int reached, void* conte
 void rerender_window(bool storage, shell::Window& win) {
     const bool final_window = shell::is_final(win);
     if (!final_window && win.draw_mode == shell::kDrawBitmapOnly) return;
+    // Fills, strokes and outlines draw into the current window.
+    shell::Window* const previous = shell::current_window();
+    shell::set_current_window(&win);
     if (final_window) {
         shell::set_write_mode(shell::kWriteReplace);
     } else {
@@ -194,6 +197,7 @@ void rerender_window(bool storage, shell::Window& win) {
         iter_RENDER(root, start, mode, render_path_callback, &win);
     }
     shell::set_write_mode(shell::kWriteXor);
+    shell::set_current_window(previous);
 }
 
 void init_render_driver() {

@@ -12,6 +12,7 @@
 #include "render/flatten.h"
 #include "render/halftone.h"
 #include "render/matrix.h"
+#include "render/outline.h"
 #include "render/pen.h"
 #include "render/render_notice.h"
 #include "render/stroke_state.h"
@@ -29,11 +30,7 @@ StrokeState& state() {
     return s;
 }
 
-WorldPoint op_world_point(const OpRecord* op, int k) {
-    const PointLoc loc = op_point(const_cast<OpRecord*>(op), k);
-    return transform_point(current_render_matrix(),
-                           {world_of(point_x(loc)), world_of(point_y(loc))});
-}
+WorldPoint op_world_point(const OpRecord* op, int k) { return op_render_point(op, k); }
 
 WorldPoint to_window(WorldPoint p) {
     const shell::PixelPos px = shell::world_to_pixel(p.x, p.y);
@@ -45,8 +42,6 @@ bool continues(const OpRecord* op) {
     return t == OpType::kLineto || t == OpType::kCurveto;
 }
 
-// A segment that ends where it starts (a curve with all four points there)
-// adds nothing to the stroke and would give its joins no direction.
 bool degenerate(const OpRecord* op, WorldPoint from) {
     if (op_world_point(op, 0) != from) return false;
     if (op_type(op) == OpType::kCurveto) {

@@ -47,25 +47,15 @@ void fill_band(WorldPoint a, WorldPoint b, WorldPoint o) {
     fill_quad({minus(a, o), minus(b, o), plus(b, o), plus(a, o)}, true);
 }
 
-// The piece whose edges start at `joint_point` and run toward `far_point`.
-Piece piece_at_start(WorldPoint joint_point, WorldPoint far_point, WorldPoint o, bool curve,
-                     WorldPoint sweep_start) {
+// A piece's edges on both sides of the centre line from `far_point` to
+// `joint_point` (the end of the piece that meets the neighbouring piece).
+Piece make_piece(WorldPoint far_point, WorldPoint joint_point, WorldPoint o, bool curve,
+                 WorldPoint sweep_point) {
     Piece p;
     p.left = {minus(far_point, o), minus(joint_point, o)};
     p.right = {plus(far_point, o), plus(joint_point, o)};
     p.is_curve = curve;
-    p.sweep_point = sweep_start;
-    return p;
-}
-
-// The piece whose edges end at `joint_point`, coming from `far_point`.
-Piece piece_at_end(WorldPoint far_point, WorldPoint joint_point, WorldPoint o, bool curve,
-                   WorldPoint sweep_end) {
-    Piece p;
-    p.left = {minus(far_point, o), minus(joint_point, o)};
-    p.right = {plus(far_point, o), plus(joint_point, o)};
-    p.is_curve = curve;
-    p.sweep_point = sweep_end;
+    p.sweep_point = sweep_point;
     return p;
 }
 
@@ -130,10 +120,10 @@ void stroke_line(const OpRecord* op, int role) {
     }
     fill_band(s, e, o);
 
-    const Piece current = piece_at_start(s, e, o, false, s);
+    const Piece current = make_piece(e, s, o, false, s);
     if (role == kRoleOpenLater || role == kRoleClosedLater) join_pieces(current);
     if (role == kRoleClosedFirst) st.first = current;
-    st.previous = piece_at_end(s, e, o, false, e);
+    st.previous = make_piece(s, e, o, false, e);
     st.current = e;
     if (last && role == kRoleClosedLater) join_pieces(st.first);
 }
@@ -215,7 +205,7 @@ void stroke_curve(const OpRecord* op, int role) {
 
     for (int i = 0; i < band_count; ++i) fill_band(bands[i].a, bands[i].b, bands[i].o);
 
-    const Piece current = piece_at_start(p0, ps, os, true, sweep_start);
+    const Piece current = make_piece(ps, p0, os, true, sweep_start);
     if ((role == kRoleOpenLater || role == kRoleClosedLater) && st.join != kJoinRound) {
         join_pieces(current);
     }
@@ -223,7 +213,7 @@ void stroke_curve(const OpRecord* op, int role) {
         st.first = current;
         st.first.sweep_point = ps;
     }
-    st.previous = piece_at_end(pe, p3, oe, true, sweep_end);
+    st.previous = make_piece(pe, p3, oe, true, sweep_end);
     st.current = p3;
     if (last && role == kRoleClosedLater && st.join != kJoinRound) join_pieces(st.first);
 }

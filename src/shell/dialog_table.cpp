@@ -42,6 +42,22 @@ constexpr int kCancelW = 50;
 constexpr int kCancelH = 18;
 constexpr int kBoxSide = 16;
 constexpr int kChoiceLabelX = 24;
+constexpr int kCharW = 8;
+constexpr int kFieldInset = 2;
+constexpr int kButtonPad = 4;
+
+// Every dialog's rectangle starts on a character cell's left edge and half a
+// row down (y = 8 mod 16). Text is drawn on the character grid, so control
+// positions follow from it: a button or field with its text two pixels in
+// stands at x = 6 mod 8, y = 6 mod 16; Cancel, one pixel in, at 7 and 7;
+// check boxes, radio buttons and dialog texts at x = 0 mod 8, y = 8 mod 16.
+
+// Width of a button whose text starts two pixels in.
+int button_width(const char* text) {
+    int len = 0;
+    while (text[len]) ++len;
+    return len * kCharW + kButtonPad;
+}
 
 // Builds one dialog's records in order; controls are linked as they come.
 class Builder {
@@ -85,17 +101,20 @@ public:
     Control& cancel(int id, int x, int y, const char* text = "Cancel") {
         return button(id, x, y, kCancelW, kCancelH, text, ControlRole::Cancel, 1, 1);
     }
-    // A text field; its capacity is its width in characters. The label goes
-    // to its left.
-    Control& field(int id, int x, int y, int w, const char* text, FieldKind kind) {
-        Control& c = add(id, x, y, w, kButtonH, kTypeField, ControlRole::Field);
+    // A text field of `chars` characters. Its width leaves two pixels each
+    // side, so that text, highlight and caret share one grid origin; the
+    // label goes to its left, on the grid, a few pixels before the field.
+    Control& field(int id, int x, int y, int chars, const char* text, FieldKind kind) {
+        Control& c = add(id, x, y, chars * kCharW + 2 * kFieldInset, kButtonH, kTypeField, ControlRole::Field);
         c.field_kind = static_cast<std::uint8_t>(kind);
         FieldText& f = s_.fields.emplace_back();
-        f.capacity = w / 8;
+        f.capacity = chars;
         c.field = &f;
-        int chars = 0;
-        while (text[chars]) ++chars;
-        attach_label(c, -(chars * 8 + 8), 2, text);
+        int len = 0;
+        while (text[len]) ++len;
+        int gap = (s_.dialog.x + x) % kCharW;
+        if (gap == 0) gap = kCharW;
+        attach_label(c, -(len * kCharW + gap), kFieldInset, text);
         return c;
     }
     Control& check(int id, int x, int y, const char* text) {
@@ -232,7 +251,7 @@ void build_boxes() {
         b.title("");
         b.button(120, 278, 6, 36, kButtonH, "LOAD", ControlRole::None);
         b.button(121, 327, 7, kCancelW, kCancelH, "Cancel", ControlRole::None, 1, 1);
-        b.field(122, 54, 38, 324, "File:", FieldKind::FileName);
+        b.field(122, 54, 38, 40, "File:", FieldKind::FileName);
     }
 }
 
@@ -242,7 +261,7 @@ void build_output_file_dialog(DialogKind kind, const char* title, int ok_id) {
     b.title(title);
     b.ok(ok_id, 246, 6, 68, "CONTINUE");
     b.cancel(ok_id + 1, 327, 7);
-    b.field(ok_id + 2, 54, 38, 324, "File:", FieldKind::FileName);
+    b.field(ok_id + 2, 54, 38, 40, "File:", FieldKind::FileName);
     if (kind == DialogKind::SpotSeparation) b.owner_label(b.dialog_label(8, 72, "NUMBER of PLATES: 0 "));
 }
 
@@ -250,47 +269,46 @@ void build_attribute_dialogs() {
     {
         Builder b(DialogKind::InsertText, 120, 232, 392, 168);
         b.title(" INSERT TEXT BLOCK ");
-        b.ok(290, 270, 6, 52, " O.K.");
-        b.cancel(291, 330, 7);
-        b.field(292, 64, 38, 160, "File:", FieldKind::FileName);
-        b.button(296, 240, 38, 120, kButtonH, "Find FontName", ControlRole::Other, 4, 2);
-        b.dialog_label(16, 66, "Name:");
-        b.owner_label(b.dialog_label(64, 66, ""));
-        b.field(293, 64, 94, 56, "Size:", FieldKind::UnsignedInteger);
-        b.field(295, 64, 126, 312, "Text:", FieldKind::Text);
+        b.ok(290, 270, 6, button_width(" O.K."), " O.K.");
+        b.cancel(291, 327, 7);
+        b.field(292, 54, 38, 24, "File:", FieldKind::FileName);
+        b.button(296, 262, 38, button_width("Find FontName"), kButtonH, "Find FontName", ControlRole::Other);
+        b.dialog_label(8, 72, "Name:");
+        b.owner_label(b.dialog_label(56, 72, ""));
+        b.field(293, 54, 102, 4, "Size:", FieldKind::UnsignedInteger);
+        b.field(295, 54, 134, 40, "Text:", FieldKind::Text);
     }
     {
+        // The sliders stand side by side under the value line, each under
+        // its R, G or B.
         Builder b(DialogKind::Palette, 160, 168, 286, 120);
         b.title(" CHANGE PALLET COLOR'S RGB: ");
-        b.dialog_label(16, 28, "R");
-        b.dialog_label(16, 44, "G");
-        b.dialog_label(16, 60, "B");
-        b.slider(83, 32, 28, 200, 12);
-        b.slider(84, 32, 44, 200, 12);
-        b.slider(85, 32, 60, 200, 12);
-        b.swatch(102, 244, 26, 32, 48);
-        b.button(103, 16, 76, 256, 16, "", ControlRole::Other, 0, 0);
-        b.button(80, 8, 96, 60, kButtonH, " reset ", ControlRole::Other);
-        b.button(81, 108, 96, 68, kButtonH, " cancel ", ControlRole::Cancel);
-        b.button(82, 220, 96, 52, kButtonH, " SAVE ", ControlRole::Apply);
+        b.button(80, 14, 38, button_width(" reset "), kButtonH, " reset ", ControlRole::Other);
+        b.button(81, 102, 38, button_width(" cancel "), kButtonH, " cancel ", ControlRole::Cancel);
+        b.button(82, 214, 38, button_width(" SAVE "), kButtonH, " SAVE ", ControlRole::Apply);
+        b.button(103, 16, 72, 208, 16, "", ControlRole::Other, 0, 0);
+        b.swatch(102, 238, 62, 36, 28);
+        b.slider(83, 21, 96, 76, 8);
+        b.slider(84, 101, 96, 76, 8);
+        b.slider(85, 181, 96, 76, 8);
         if (Control* c = find_control(dialog_of(DialogKind::Palette), 103)) b.owner_label(*c->labels);
     }
     {
         Builder b(DialogKind::Stroke, 168, 120, 304, 168);
         b.title(" STROKE ");
-        b.ok(140, 196, 6, 36, "SAVE");
-        b.cancel(141, 244, 7);
-        b.check(142, 16, 34, "Auto Stroke INSERT");
-        b.field(143, 96, 56, 64, "Weight:", FieldKind::UnsignedReal);
-        b.field(144, 96, 80, 48, "MiterLim:", FieldKind::UnsignedInteger);
-        b.dialog_label(16, 100, "Caps:");
-        b.dialog_label(160, 100, "Joins:");
-        b.picture_radio(145, 16, 116, cap_picture(0));
-        b.picture_radio(146, 16, 132, cap_picture(1));
-        b.picture_radio(147, 16, 148, cap_picture(2));
-        b.picture_radio(148, 160, 116, join_picture(0));
-        b.picture_radio(149, 160, 132, join_picture(1));
-        b.picture_radio(150, 160, 148, join_picture(2));
+        b.ok(140, 198, 6, button_width("SAVE"), "SAVE");
+        b.cancel(141, 247, 7);
+        b.check(142, 16, 24, "Auto Stroke INSERT");
+        b.field(143, 78, 54, 6, "Weight:", FieldKind::UnsignedReal);
+        b.field(144, 230, 54, 4, "MiterLim:", FieldKind::UnsignedInteger);
+        b.dialog_label(16, 88, "Caps:");
+        b.dialog_label(160, 88, "Joins:");
+        b.picture_radio(145, 16, 104, cap_picture(0));
+        b.picture_radio(146, 16, 120, cap_picture(1));
+        b.picture_radio(147, 16, 136, cap_picture(2));
+        b.picture_radio(148, 160, 104, join_picture(0));
+        b.picture_radio(149, 160, 120, join_picture(1));
+        b.picture_radio(150, 160, 136, join_picture(2));
         b.group(145, 147);
         b.group(148, 150);
         b.select(146);
@@ -299,19 +317,19 @@ void build_attribute_dialogs() {
     {
         Builder b(DialogKind::Fill, 168, 120, 304, 191);
         b.title(" FILL ");
-        b.ok(370, 196, 6, 36, "SAVE");
-        b.cancel(371, 244, 7);
+        b.ok(370, 198, 6, button_width("SAVE"), "SAVE");
+        b.cancel(371, 247, 7);
         b.check(372, 16, 40, "Auto Fill INSERT");
-        b.field(373, 144, 72, 48, "Gradient Angle:", FieldKind::UnsignedInteger);
+        b.field(373, 142, 70, 4, "Gradient Angle:", FieldKind::UnsignedInteger);
         b.check(374, 16, 104, "Fast Gradient Change ");
-        b.button(375, 16, 144, 124, kButtonH, "APPLY GRADIENT", ControlRole::Other, 4, 2);
+        b.button(375, 14, 134, button_width("APPLY GRADIENT"), kButtonH, "APPLY GRADIENT", ControlRole::Other);
     }
     {
         Builder b(DialogKind::Restrict, 168, 120, 304, 104);
         b.title(" Restrict ");
-        b.ok(320, 196, 6, 36, "SAVE");
-        b.cancel(321, 244, 7);
-        b.field(325, 168, 48, 64, "GRIDSNAP DISTANCE:", FieldKind::UnsignedReal);
+        b.ok(320, 198, 6, button_width("SAVE"), "SAVE");
+        b.cancel(321, 247, 7);
+        b.field(325, 166, 54, 8, "GRIDSNAP DISTANCE:", FieldKind::UnsignedReal);
     }
 }
 
@@ -319,24 +337,24 @@ void build_output_dialogs() {
     {
         Builder b(DialogKind::PageSetup, 168, 120, 304, 216);
         b.title(" PAGE SETUP ");
-        b.ok(160, 196, 6, 36, "SAVE");
-        b.cancel(161, 244, 7);
-        b.radio(162, 16, 32, "Landscape");
-        b.radio(163, 152, 32, "Portrait");
-        b.dialog_label(16, 50, "Image:");
-        b.dialog_label(160, 50, "Output:");
-        b.radio(166, 16, 68, "Letter");
-        b.radio(165, 16, 84, "Legal");
-        b.radio(164, 16, 100, "Tabloid");
-        b.radio(169, 16, 116, "Custom");
-        b.field(170, 64, 140, 48, "Width", FieldKind::UnsignedInteger);
-        b.field(171, 192, 140, 48, "Height", FieldKind::UnsignedInteger);
-        b.radio(174, 160, 68, "Letter");
-        b.radio(173, 160, 84, "Legal");
-        b.radio(172, 160, 100, "Tabloid");
-        b.check(157, 16, 176, "RegMrk");
-        b.check(158, 112, 176, "CropMrk");
-        b.check(159, 208, 176, "Notes");
+        b.ok(160, 198, 6, button_width("SAVE"), "SAVE");
+        b.cancel(161, 247, 7);
+        b.radio(162, 16, 40, "Landscape");
+        b.radio(163, 160, 40, "Portrait");
+        b.dialog_label(16, 56, "Image:");
+        b.dialog_label(160, 56, "Output:");
+        b.radio(166, 16, 72, "Letter");
+        b.radio(165, 16, 88, "Legal");
+        b.radio(164, 16, 104, "Tabloid");
+        b.radio(169, 16, 120, "Custom");
+        b.field(170, 62, 150, 5, "Width", FieldKind::UnsignedInteger);
+        b.field(171, 190, 150, 5, "Height", FieldKind::UnsignedInteger);
+        b.radio(174, 160, 72, "Letter");
+        b.radio(173, 160, 88, "Legal");
+        b.radio(172, 160, 104, "Tabloid");
+        b.check(157, 16, 184, "RegMrk");
+        b.check(158, 112, 184, "CropMrk");
+        b.check(159, 208, 184, "Notes");
         b.group(162, 163);
         b.group(166, 169);
         b.group(174, 172);
@@ -347,8 +365,8 @@ void build_output_dialogs() {
     {
         Builder b(DialogKind::OutputOptions, 168, 120, 312, 176);
         b.title(" OUTPUT OPTIONS ");
-        b.ok(270, 204, 6, 36, "SAVE");
-        b.cancel(271, 252, 7);
+        b.ok(270, 206, 6, button_width("SAVE"), "SAVE");
+        b.cancel(271, 255, 7);
         b.radio(272, 16, 40, "Tabloid");
         b.radio(273, 16, 56, "Legal");
         b.radio(274, 16, 72, "Letter");
@@ -374,16 +392,17 @@ void build_output_dialogs() {
     {
         Builder b(DialogKind::Print, 168, 168, 304, 144);
         b.title(" PRINT ");
-        b.ok(390, 188, 6, 44, "PRINT");
-        b.cancel(391, 244, 7);
-        b.field(392, 72, 36, 40, "SCALE:", FieldKind::UnsignedInteger);
-        b.dialog_label(16, 64, "PORT:");
-        b.radio(393, 64, 64, "lpt1:");
-        b.radio(394, 136, 64, "lpt2:");
-        b.radio(395, 208, 64, "prtfile.lpt");
+        b.ok(390, 198, 6, button_width("PRINT"), "PRINT");
+        b.cancel(391, 247, 7);
+        b.field(392, 70, 38, 4, "SCALE:", FieldKind::UnsignedInteger);
+        b.radio(393, 16, 72, "lpt1:");
+        b.radio(394, 96, 72, "lpt2:");
+        b.radio(395, 176, 72, "prtfile.lpt");
         b.group(393, 395);
         b.select(393);
-        b.list_arrows(396, 397, 240, 92, 24, 1);
+        // The one-row list of printer modes, its text 24 characters wide,
+        // ends left of its arrows.
+        b.list_arrows(396, 397, 240, 98, 24, 1);
     }
 }
 

@@ -132,6 +132,10 @@ bool route_click(int sx, int sy, int shift, int code) {
         a.hooks.menu_bar_hook(sx, sy, kMenuOnBar);
         return true;
     }
+    // A press while a menu is tracked (the space bar with the button held)
+    // belongs to the menu: nothing under the pull-down may react, and the
+    // release that follows makes the choice.
+    if (a.tool == tool::kMenuTracking && (code == kCodeLeftPress || code == kCodeRightPress)) return true;
     const ModuleHooks& mh = module_hooks();
     if (mh.toolbox_shown && mh.toolbox_shown() && (code == kCodeLeftPress || code == kCodeRightPress) &&
         a.hooks.toolbox_click_hook && a.hooks.toolbox_click_hook(sx, sy, shift, code)) {

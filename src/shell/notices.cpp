@@ -22,7 +22,8 @@ constexpr int kMaxLineChars = kStoreLineChars - 1;
 constexpr int kFirstButtonPad = 4;
 constexpr int kSecondButtonPad = 2;
 constexpr int kSecondButtonX = 127;
-constexpr int kButtonGap = 8;
+constexpr int kButtonGap = 4;
+constexpr int kCharCell = 8;
 
 // Each box keeps its own store, so that a question shown over a notice
 // cannot overwrite the lines the notice scrolls back into view.
@@ -155,10 +156,16 @@ int question_box(const char* text, const char* first, const char* second) {
     size_button(box, kIdQuestionSecond, second, kSecondButtonPad);
     // A long first answer (" CONTINUE command ") would reach under the
     // second button, and a click on what shows as the second answer would
-    // give the first: the second button then moves right of the first.
+    // give the first: the second button then moves right of the first, to
+    // the next position where its text (one pixel in) meets the grid.
     Control* a = find_control(box, kIdQuestionFirst);
     Control* b = find_control(box, kIdQuestionSecond);
-    if (a && b) b->x = static_cast<std::int16_t>(std::max(kSecondButtonX, a->x + a->width + kButtonGap));
+    if (a && b) {
+        int x = kSecondButtonX;
+        const int free_from = a->x + a->width + kButtonGap;
+        if (free_from > x) x += ((free_from - x + kCharCell - 1) / kCharCell) * kCharCell;
+        b->x = static_cast<std::int16_t>(x);
+    }
     if (!open_dialog(box)) return kAnswerSecond;
     g_question_lines.clear();
     write_wrapped(box, g_question_lines, false, text);

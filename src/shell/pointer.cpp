@@ -29,11 +29,22 @@ int shift_code(std::uint8_t flags) {
 }
 
 // Acts on a close request of the window as File > Quit would.
+// A close request that arrives while the quit command's save question is
+// waiting belongs to that question and is dropped; otherwise each further
+// click on the close box would stack one more question.
 void handle_quit_request() {
+    static bool handling = false;
     auto* b = platform::backend();
     if (!b || !b->quit_requested()) return;
     b->clear_quit_request();
+    if (handling) return;
     if (auto fn = module_hooks().quit_command) {
+        // Cleared however the command ends (tests end the process by
+        // unwinding), so the next start of the program sees no stale state.
+        struct Handling {
+            Handling() { handling = true; }
+            ~Handling() { handling = false; }
+        } scope;
         fn();
     } else {
         quit_program();

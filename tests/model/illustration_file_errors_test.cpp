@@ -231,6 +231,9 @@ TEST_F(FileErrorTest, RunningOutOfMemoryWhileBuildingSaysTooBig) {
             EXPECT_EQ(log().boxes, (std::vector<std::string>{"Illustration is too BIG to load."})) << k;
             EXPECT_EQ(doc().illustration_root, nullptr) << k;
             EXPECT_EQ(memory_level(), 0) << k;
+            // The cursors pointed into the partial tree, which is gone.
+            EXPECT_EQ(doc().last_path, nullptr) << k;
+            EXPECT_EQ(doc().last_op, nullptr) << k;
         } else {
             EXPECT_EQ(loaded, 1) << k;
             EXPECT_EQ(find_glyph('x', font_key("F")) != nullptr, k == std::size(sizes)) << k;
@@ -242,11 +245,16 @@ TEST_F(FileErrorTest, RunningOutOfMemoryWhileBuildingSaysTooBig) {
 }
 
 TEST_F(FileErrorTest, NodePoolRefusalAtLevelThreeSaysTooBig) {
+    doc().last_path = existing->child;
+    doc().last_op = existing->child->ops;
     set_memory_level(3);
     EXPECT_EQ(load_illustration_image(FileBytes::minimal(), "m.kst"), 0);
     EXPECT_EQ(log().boxes, (std::vector<std::string>{"Illustration is too BIG to load."}));
     EXPECT_EQ(doc().illustration_root, nullptr);
     EXPECT_EQ(memory_level(), 0);
+    // The old illustration was deleted: no cursor may point into it.
+    EXPECT_EQ(doc().last_path, nullptr);
+    EXPECT_EQ(doc().last_op, nullptr);
 }
 
 // Saving, in a directory of its own.
@@ -367,6 +375,42 @@ TEST_F(SaveTest, TargetThatCannotBeReplacedIsReportedAndNoTemporaryRemains) {
     EXPECT_TRUE(log().status.empty());
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_FALSE(fs::exists(path + ".~tmp"));
+}
+
+TEST_F(SaveTest, TreeTheReaderWouldRefuseIsNotSavedAndTheEarlierFileStays) {
+    const std::string path = dir + "/keep.kst";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "earlier contents";
+    }
+    // A group left without objects between two paths: the writing walk
+    // cannot pass it, so the stream would end with a sibling missing.
+    TreeNode* empty = make_group_node(nullptr, nullptr);
+    TreeNode* second = existing->child->next;
+    link_next(existing->child, empty);
+    link_next(empty, second);
+    EXPECT_EQ(save_illustration(path), 0);
+    EXPECT_TRUE(log().status.empty());
+    ASSERT_EQ(log().boxes.size(), 1u);
+    EXPECT_EQ(log().boxes[0], "ERROR:  " + path + "  is NOT saved: its object tree is damaged.");
+    const Bytes kept = read(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier contents");
+    EXPECT_FALSE(fs::exists(path + ".~tmp"));
+    link_next(existing->child, second);
+    free_tree_node_block(empty);
+}
+
+TEST_F(SaveTest, TopGroupWithStaleLinkFlagsStillSavesALoadableFile) {
+    // The top group is nobody's child or follower, whatever its flags say.
+    existing->flags |= TreeNode::kFirstChild | TreeNode::kFollower;
+    const std::string path = dir + "/top.kst";
+    ASSERT_EQ(save_illustration(path), 1);
+    const Bytes on_disk = read(path);
+    ASSERT_GT(on_disk.size(), 283u);
+    EXPECT_EQ(on_disk[282], 0x04);  // entry flags: a group, nothing else
+    EXPECT_EQ(on_disk[283], TreeNode::kGroup | TreeNode::kFirstChild | TreeNode::kFollower);
+    EXPECT_EQ(load_illustration(path), 1) << (log().boxes.empty() ? "" : log().boxes[0]);
+    EXPECT_TRUE(is_group(doc().illustration_root));
 }
 
 TEST_F(SaveTest, LoadOfAMissingFile) {

@@ -284,7 +284,9 @@ TEST_F(FileTest, LoadReplacesTheIllustrationAndCountsBytes) {
     doc().illustration_root = group_of({path_at(0, 0, 5)});
     const Bytes file = FileBytes::minimal();
     ASSERT_EQ(load_illustration_image(file, "m.kst"), 1);
-    EXPECT_EQ(doc().io_count, static_cast<std::int32_t>(file.size()));
+    // The counter starts again when the old illustration is deleted, after
+    // the header and the settings block have been read.
+    EXPECT_EQ(doc().io_count, static_cast<std::int32_t>(file.size() - 282));
     delete_tree(doc().illustration_root);
     EXPECT_EQ(platform::far_heap().used(), baseline);
 }

@@ -19,6 +19,10 @@ TEST(ScriptLine, GoodLinesGiveTheirEvents) {
     const GoodLine cases[] = {
         {"move 10 20", {E::shift(0), E::move(10, 20), E::shift(0)}},
         {"  move\t639 479 ctrl", {E::shift(kCtrl), E::move(639, 479), E::shift(0)}},
+        // Beyond an edge the pointer stops at it.
+        {"move 640 480", {E::shift(0), E::move(639, 479), E::shift(0)}},
+        {"move -1 -30000", {E::shift(0), E::move(0, 0), E::shift(0)}},
+        {"click 5000 6", {E::shift(0), E::move(639, 6), E::down(Button::Left), E::up(Button::Left), E::shift(0)}},
         {"press left", {E::shift(0), E::down(Button::Left), E::shift(0)}},
         {"release right alt", {E::shift(kAlt), E::up(Button::Right), E::shift(0)}},
         {"click 5 6", {E::shift(0), E::move(5, 6), E::down(Button::Left), E::up(Button::Left), E::shift(0)}},
@@ -79,8 +83,8 @@ TEST(ScriptLine, OtherKinds) {
 
 TEST(ScriptLine, MalformedLinesAreRefused) {
     const char* cases[] = {
-        "jump 1 2",     "move",          "move 1",          "move 1 2 3",    "move x 2",     "move 640 0",
-        "move 0 480",   "move -1 0",     "move 1 2 meta",   "press",         "press middle", "press left shift x",
+        "jump 1 2",     "move",          "move 1",          "move 1 2 3",    "move x 2",     "move 99999999999 0",
+        "move 1 2 meta",   "press",         "press middle", "press left shift x",
         "release 1",    "click 1",       "click 1 2 up",    "click 1 2 left ctrl alt",       "key",
         "key Return",   "key ab",        "key a hyper",     "key a ctrl x",  "type",         "type ",
         "type caf\xc3\xa9", "control",   "control abc",     "control -4",    "control 3 4",  "shot",

@@ -81,11 +81,17 @@ struct Illustration {
 std::int32_t world(double v) { return static_cast<std::int32_t>(std::lround(v * 256)); }
 std::int32_t stored(double v) { return stored_of(world(v)); }
 
+Segment line_to(P to) {
+    Segment g;
+    g.to = to;
+    return g;
+}
+
 Subpath polygon(std::vector<P> pts, bool closed) {
     Subpath s;
     s.start = pts.front();
-    for (std::size_t i = 1; i < pts.size(); ++i) s.segs.push_back({pts[i]});
-    if (closed) s.segs.push_back({pts.front()});
+    for (std::size_t i = 1; i < pts.size(); ++i) s.segs.push_back(line_to(pts[i]));
+    if (closed) s.segs.push_back(line_to(pts.front()));
     s.closed = closed;
     return s;
 }

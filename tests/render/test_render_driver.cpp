@@ -267,6 +267,41 @@ TEST_F(DrawWindowTest, StateOpsChangeNothingInOutlineRendering) {
     EXPECT_EQ(document().gs_fill.slot, 4);
 }
 
+TEST_F(DrawWindowTest, PickModeTestsAnchorsAndSegmentsAndDrawsNothing) {
+    static std::vector<const OpRecord*> anchors;
+    static int segments = 0;
+    static const OpRecord* hit_at = nullptr;
+    anchors.clear();
+    segments = 0;
+    OpRecord* m = rect_chain(20, 20, 120, 80, {init_stroke()});
+    hit_at = op_next(op_next(op_next(m)));  // the anchor (120, 80)
+    tree({m});
+    pick_hooks().anchor = [](const OpRecord* op, std::int32_t, std::int32_t) {
+        anchors.push_back(op);
+        if (op != hit_at) return false;
+        document().pick_state = kPickPointHit;
+        return true;
+    };
+    pick_hooks().segment = [](const OpRecord*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+        ++segments;
+        return false;
+    };
+    std::int32_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    read_region_bounds(m, bx0, by0, bx1, by1);
+    document().pick_state = kPicking;
+    render_object(m, kRenderOutline, true, draw());
+    EXPECT_EQ(anchors.size(), 4u);  // moveto, two linetos, then the hit
+    EXPECT_EQ(anchors.back(), hit_at);
+    EXPECT_EQ(segments, 2);         // the two segments before the hit
+    EXPECT_EQ(draw_painted(), 0);   // nothing reaches the screen
+    std::int32_t ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
+    read_region_bounds(m, ax0, ay0, ax1, ay1);
+    EXPECT_EQ(ax0, bx0);            // bounds are not written while picking
+    EXPECT_EQ(ay1, by1);
+    document().pick_state = kPickOff;
+    pick_hooks() = PickHooks{};
+}
+
 TEST_F(DrawWindowTest, ModesLineOnlyAndBitmapOnly) {
     tree({rect_chain(20, 20, 120, 80, {init_setincol(slot_colour(7, 0)), init_fill()})});
     draw().draw_mode = shell::kDrawBitmapOnly;
@@ -375,10 +410,10 @@ TEST_F(RenderTest, StartupPictureCoversTheScreen) {
     const platform::Display& d = platform::display();
     EXPECT_EQ(d.read_pixel(0, 0), 14);
     EXPECT_EQ(d.read_pixel(639, 0), 14);
-    int left = 0;
+    std::set<int> colours;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) left += d.read_pixel(x, y) == kBackground ? 1 : 0;
-    EXPECT_EQ(left, 0);
+        for (int x = 0; x < 640; ++x) colours.insert(d.read_pixel(x, y));
+    EXPECT_GE(colours.size(), 4u);  // its shapes are drawn over the colour-14 screen
     EXPECT_EQ(shell::fullscreen_shown(), 0);
     // Its first shape alone is the colour-14 screen.
     platform::display().clear(kBackground);

@@ -179,6 +179,26 @@ TEST_F(StrokeTest, ThickCurveFollowsTheCurve) {
     for (int y = 0; y < height(); ++y) ASSERT_EQ(span_union_count(y), 0);
 }
 
+TEST_F(StrokeTest, CurvesInThinAndBilevelStrokes) {
+    const auto arch = [&] { return path({40, 200}, {Seg{{200, 200}, true, {40, 40}, {200, 40}}}); };
+    // Thin: one pixel on the curve's middle, nothing on the chord.
+    stroke(arch(), 1, kJoinRound, kCapButt);
+    EXPECT_NE(pixel(120, 80), kBackground);
+    EXPECT_EQ(pixel(120, 200), kBackground);
+    EXPECT_LE(row_count(150), 6);  // two steep crossings of one pixel each, about
+    EXPECT_GE(row_count(150), 2);
+    // Thick in bilevelFills: the sweep goes through the halftoner, gray 0
+    // paints black only.
+    clear_screen();
+    win().fill_mode = shell::kFillBilevel;
+    set_fill_darkness(0);
+    stroke(arch(), 12, kJoinRound, kCapButt);
+    const PixelSet p = painted();
+    EXPECT_GT(p.size(), 1000u);
+    for (auto [x, y] : p) ASSERT_EQ(pixel(x, y), kSlotBlack) << x << "," << y;
+    EXPECT_NE(pixel(120, 80), kBackground);
+}
+
 TEST_F(StrokeTest, CurveJustOutsideTheWindowIsStrokedStraightAndClippedAway) {
     // Wholly left of the window, nearer than its bulge would reach.
     stroke(path({-40, 50}, {Seg{{-40, 150}, true, {-10, 60}, {-10, 140}}}), 6, kJoinRound,

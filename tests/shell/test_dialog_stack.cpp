@@ -298,11 +298,11 @@ TEST_F(DialogTest, SliderFollowsThePointerWithinItsRange) {
     red->slider->horizontal = 0x8000;
     ASSERT_TRUE(open_dialog(d));
     const int y = d.y + red->y + red->height / 2;
-    const int x = d.x + red->x + 100;
+    const int x = d.x + red->x + red->width / 2;
     move_to(x, y);
     press();
     EXPECT_EQ(tracked_control(), red);
-    const int t = red->width - red->height + 2;  // 190 pixels span the range
+    const int t = red->width - red->height + 2;  // 70 pixels span the range
     move_to(x + 19, y);
     EXPECT_EQ(red->slider->horizontal, 0x8000 + (19 * 65536) / t);
     move_to(x + 300, y);

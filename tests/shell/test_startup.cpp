@@ -74,6 +74,29 @@ TEST_F(StartupTest, ClosingTheWindowActsAsTheQuitCommand) {
     EXPECT_EQ(status, kExitQuit);
 }
 
+// Closing the window again while the quit command's question waits (its
+// nested loop reads input) asks nothing more: one question at a time.
+TEST_F(StartupTest, ClosingAgainDuringTheQuitQuestionIsNotASecondQuit) {
+    auto owned = std::make_unique<ClosingBackend>();
+    static ClosingBackend* b;
+    b = owned.get();
+    platform::set_backend(std::move(owned));
+    start_up();
+    static int quit_commands;
+    quit_commands = 0;
+    module_hooks().quit_command = [] {
+        ++quit_commands;
+        b->requested = true;
+        Message inner;
+        get_message(inner);  // the question box's own loop
+    };
+    b->requested = true;
+    Message msg;
+    get_message(msg);
+    EXPECT_EQ(quit_commands, 1);
+    EXPECT_FALSE(b->requested);
+}
+
 TEST_F(StartupTest, NoMouseExitsWithStatusOneAndTheFourLines) {
     platform::input().set_mouse_present(false);
     platform::set_backend(platform::make_headless_backend_from_text("", "test"));

@@ -1,6 +1,7 @@
 // The headless script language, one line at a time.
 #include "platform/headless/script_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/display.h"
@@ -77,10 +78,10 @@ bool parse_point(const std::vector<std::string_view>& words, int& x, int& y, std
         reason = "expected X Y";
         return false;
     }
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) {
-        reason = "point outside the screen";
-        return false;
-    }
+    // The pointer cannot leave the screen: a point beyond an edge stops at
+    // it, as a large mouse motion would.
+    x = std::clamp(x, 0, kScreenWidth - 1);
+    y = std::clamp(y, 0, kScreenHeight - 1);
     return true;
 }
 

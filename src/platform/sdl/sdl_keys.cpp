@@ -1,42 +1,25 @@
-// SDL keys to PC scan codes.
+// SDL keys to PC scan codes. SDL numbers physical keys by their USB HID
+// usage; the assertions hold it to the usages the translation relies on.
 #include "platform/sdl/sdl_keys.h"
 
+#include "platform/hid_keys.h"
 #include "platform/input.h"
-#include "platform/pc_keyboard.h"
 
 namespace kst::platform {
 
+static_assert(SDL_SCANCODE_RETURN == hid::kReturn && SDL_SCANCODE_KP_ENTER == hid::kKeypadEnter);
+static_assert(SDL_SCANCODE_ESCAPE == hid::kEscape && SDL_SCANCODE_BACKSPACE == hid::kBackspace);
+static_assert(SDL_SCANCODE_TAB == hid::kTab && SDL_SCANCODE_SPACE == hid::kSpace);
+static_assert(SDL_SCANCODE_F1 == hid::kF1 && SDL_SCANCODE_F10 == hid::kF10);
+static_assert(SDL_SCANCODE_F11 == hid::kF11 && SDL_SCANCODE_F12 == hid::kF12);
+static_assert(SDL_SCANCODE_INSERT == hid::kInsert && SDL_SCANCODE_HOME == hid::kHome);
+static_assert(SDL_SCANCODE_PAGEUP == hid::kPageUp && SDL_SCANCODE_DELETE == hid::kDelete);
+static_assert(SDL_SCANCODE_END == hid::kEnd && SDL_SCANCODE_PAGEDOWN == hid::kPageDown);
+static_assert(SDL_SCANCODE_RIGHT == hid::kRight && SDL_SCANCODE_LEFT == hid::kLeft);
+static_assert(SDL_SCANCODE_DOWN == hid::kDown && SDL_SCANCODE_UP == hid::kUp);
+
 std::uint8_t pc_scan_for_sdl_key(const SDL_Keysym& key) {
-    switch (key.scancode) {
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return scan::kEnter;
-        case SDL_SCANCODE_ESCAPE: return scan::kEscape;
-        case SDL_SCANCODE_BACKSPACE: return scan::kBackspace;
-        case SDL_SCANCODE_TAB: return scan::kTab;
-        case SDL_SCANCODE_SPACE: return scan::kSpace;
-        case SDL_SCANCODE_LEFT: return scan::kLeft;
-        case SDL_SCANCODE_RIGHT: return scan::kRight;
-        case SDL_SCANCODE_UP: return scan::kUp;
-        case SDL_SCANCODE_DOWN: return scan::kDown;
-        case SDL_SCANCODE_HOME: return scan::kHome;
-        case SDL_SCANCODE_END: return scan::kEnd;
-        case SDL_SCANCODE_PAGEUP: return scan::kPageUp;
-        case SDL_SCANCODE_PAGEDOWN: return scan::kPageDown;
-        case SDL_SCANCODE_INSERT: return scan::kInsert;
-        case SDL_SCANCODE_DELETE: return scan::kDelete;
-        case SDL_SCANCODE_F11: return scan::kF11;
-        case SDL_SCANCODE_F12: return scan::kF12;
-        default: break;
-    }
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10) {
-        return static_cast<std::uint8_t>(scan::kF1 + (key.scancode - SDL_SCANCODE_F1));
-    }
-    if (key.sym >= 32 && key.sym <= 126) {
-        std::uint8_t code = 0;
-        bool needs_shift = false;
-        if (key_for_char(static_cast<char>(key.sym), code, needs_shift)) return code;
-    }
-    return 0;
+    return pc_scan_for_hid_key(static_cast<int>(key.scancode), static_cast<std::int32_t>(key.sym));
 }
 
 std::uint8_t shift_flags_for_sdl_mod(Uint16 mod) {
