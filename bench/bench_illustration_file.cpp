@@ -8,11 +8,13 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "model/document_state.h"
 #include "model/illustration_file.h"
 #include "model/model_hooks.h"
 #include "model/traverse.h"
+#include "platform/byte_reader.h"
 #include "platform/heap.h"
 
 namespace {
@@ -110,8 +112,64 @@ void BM_LoadIllustration(benchmark::State& state) {
     reset_model();
 }
 
+// A file whose glyph section holds `count` distinct entries without ops
+// (after one text path): loading must stay linear in the entry count.
+std::vector<std::uint8_t> many_glyphs_file(int count) {
+    std::vector<std::uint8_t> out;
+    platform::ByteWriter w(out);
+    w.u8('K');
+    w.u8(1);
+    for (std::size_t i = 0; i < 280; ++i) w.u8(0);
+    w.u8(0x04);  // the top group
+    w.u8(0x04);
+    w.u8(0);
+    w.u32le(0);
+    w.u32le(1);
+    w.u32le(0);
+    w.u8(0x01);  // its path: a moveto
+    w.u8(0x01);
+    w.u8(0);
+    w.u32le(0);
+    w.u32le(0);
+    w.u32le(1);
+    w.u8(100);
+    w.u32le(0);
+    w.u8(100);
+    w.u8(0);
+    for (int i = 0; i < 6; ++i) w.u32le(0);
+    w.u8(0x10);
+    for (int i = 0; i < 20; ++i) w.u8(i == 4 ? 0x45 : 0);
+    for (int i = 0; i < count; ++i) {
+        w.u32le(i + 1 < count ? 1 : 0);
+        w.u32le(0);
+        w.u16le(500);
+        w.u8(1);
+        w.u8(static_cast<std::uint8_t>(i));
+        w.u32le(static_cast<std::uint32_t>(i / 256));
+        w.u32le(0);
+    }
+    return out;
+}
+
+void BM_LoadManyGlyphEntries(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    reset_model();
+    reset_model_hooks();
+    platform::far_heap().set_capacity(kBenchFarCapacity);
+    const std::vector<std::uint8_t> file = many_glyphs_file(count);
+    for (auto _ : state) {
+        if (!load_illustration_image(file, "glyphs.kst")) state.SkipWithError("load failed");
+        state.PauseTiming();
+        reset_model();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    reset_model();
+}
+
 BENCHMARK(BM_SaveIllustration)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadIllustration)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadManyGlyphEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

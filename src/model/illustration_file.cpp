@@ -55,6 +55,16 @@ bool write_file_atomically(const std::string& path, std::span<const std::uint8_t
     if (err) *err = 0;
     const std::string target = platform::trim_file_name(path);
     const std::string temp = target + kTempSuffix;
+    // The rename would replace a file the user may not write (or a
+    // directory): such a target is refused as its own open would be.
+    if (platform::file_exists(target)) {
+        platform::File probe;
+        if (!probe.open(target, platform::OpenMode::AppendBinary)) {
+            if (open_failed) *open_failed = true;
+            if (err) *err = probe.error();
+            return false;
+        }
+    }
     platform::File file;
     if (!file.open(temp, platform::OpenMode::WriteBinary)) {
         if (open_failed) *open_failed = true;

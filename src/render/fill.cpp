@@ -126,6 +126,7 @@ void fill_end(const OpRecord* fill_op, const TransformMatrix* map_matrix) {
         render_notice("**too many FILL points");
         g_edges.clear(window_rows());
         g_fill.count = 0;
+        g_fill.dithered = false;
         return;
     }
     if (g_fill.dithered) {
@@ -137,6 +138,9 @@ void fill_end(const OpRecord* fill_op, const TransformMatrix* map_matrix) {
     if (g_fill.dithered) halftone_new_fill();
     g_edges.scan(span_to_sink);
     if (g_fill.dithered) halftone_flush();
+    // The halftoner's session ends with the fill: spans drawn after it (a
+    // stroke's discs and sweeps) are flat unless their drawer starts one.
+    g_fill.dithered = false;
 }
 
 void fill_quad(const std::array<WorldPoint, 4>& points, bool world) {

@@ -366,6 +366,24 @@ TEST_F(SaveTest, ReadOnlyDirectoryLeavesTheEarlierFile) {
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
 }
 
+TEST_F(SaveTest, ReadOnlyTargetIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::string path = dir + "/locked.kst";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "protected";
+    }
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(save_illustration(path), 0);
+    ASSERT_EQ(log().boxes.size(), 1u);
+    EXPECT_EQ(log().boxes[0], "ERROR:  " + platform::system_error_text(EACCES));
+    EXPECT_TRUE(log().status.empty());
+    fs::permissions(path, fs::perms::owner_all);
+    const Bytes kept = read(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "protected");
+    EXPECT_FALSE(fs::exists(path + ".~tmp"));
+}
+
 TEST_F(SaveTest, TargetThatCannotBeReplacedIsReportedAndNoTemporaryRemains) {
     const std::string path = dir + "/taken.kst";
     fs::create_directory(path);  // the rename over it fails

@@ -166,6 +166,68 @@ TEST_F(FillTest, FailedEdgeAllocationIsReportedAndSurvived) {
     EXPECT_EQ(painted(), box_pixels(10, 10, 30, 30));
 }
 
+// Where an edge of the scan converter stands on row sy + j: its start x,
+// moved one pixel for each dy the error term (dx / 2 at the start, dx less
+// per row) falls short of zero.
+int stepped_x(int sx, int sy, int ex, int ey, int y) {
+    if (ey < sy) {
+        std::swap(sx, ex);
+        std::swap(sy, ey);
+    }
+    const int dx = std::abs(ex - sx), dy = ey - sy, j = y - sy;
+    const int owed = j * dx - (dx >> 1);
+    const int steps = owed <= 0 ? 0 : (owed + dy - 1) / dy;
+    return sx + (sx < ex ? steps : -steps);
+}
+
+// A shallow edge stands, on each row, where it crossed the middle of the
+// row above, so its last row stops short of its end vertex; the edge after
+// a pass-through vertex starts one row lower. The triangle is the one whose
+// vertex (420, 90) of a triangle (100, 60), (420, 90), (250, 300) ends its
+// row at 415 this way, where a rasteriser that paints every touched pixel
+// reaches 419.
+TEST_F(FillTest, ShallowEdgesStepByTheirErrorTerm) {
+    struct Case {
+        Poly poly;
+        int top, turn, bottom;  // rows of the peak, the right-hand vertex, the bottom
+    };
+    const Case cases[] = {
+        {{{10, 20}, {250, 35}, {120, 200}}, 20, 35, 200},
+        {{{30, 60}, {250, 62}, {40, 100}}, 60, 62, 100},
+        {{{5, 5}, {200, 40}, {100, 150}}, 5, 40, 150},
+    };
+    for (const Case& c : cases) {
+        clear_screen();
+        reset_render_notices();
+        fill_pixels(c.poly);
+        const PixelSet s = painted();
+        ASSERT_EQ(render_notice_count(), 0) << last_render_notice();
+        const auto [ax, ay] = c.poly[0];
+        const auto [bx, by] = c.poly[1];
+        const auto [cx, cy] = c.poly[2];
+        for (int y = c.top; y <= c.bottom; ++y) {
+            const int left = stepped_x(ax, ay, cx, cy, y);
+            const int right = y <= c.turn ? stepped_x(ax, ay, bx, by, y) : stepped_x(bx, by, cx, cy, y);
+            EXPECT_EQ(row_extent(s, y), std::make_pair(left, right)) << "row " << y;
+        }
+        EXPECT_LT(row_extent(s, c.turn).second, bx);
+    }
+}
+
+// The halftoner works inside one fill only: spans drawn after a halftoned
+// fill, by a stroke's discs and sweeps in a window that shows strokes flat,
+// are drawn flat and at once.
+TEST_F(FillTest, SpansAfterAHalftonedFillAreFlat) {
+    win().fill_mode = shell::kFillOutput;
+    set_halftone_active(true);
+    fill_pixels({{10, 10}, {40, 10}, {40, 40}, {10, 40}});
+    set_halftone_active(false);
+    clear_screen();
+    platform::display().set_color(kInk);
+    draw_clipped_span(50, 60, 70);
+    EXPECT_EQ(pixels_of(kInk), box_pixels(50, 70, 60, 70));
+}
+
 // ---------------------------------------------------------------- curves
 
 struct Captured {
