@@ -102,6 +102,29 @@ move 40 136
 move 500 300
 release left
 shot none_outside.png
+# Options > Display > FullRender (2241) released over the Final window's
+# image, then a click brings the desktop back: no trace of the cursor is left
+# where the choice was made.
+move 120 5
+press left
+move 120 120
+move 208 120
+move 208 136
+release left
+shot full.png
+click 300 300
+move 500 300
+shot after_full.png
+# Options > Display > Rebuild (193) released over the Final window's page
+# area: the desktop is drawn again under the pointer, and when the pointer
+# moves on, no trace of the cursor is left there.
+move 120 5
+press left
+move 120 120
+move 208 120
+release left
+move 500 300
+shot rebuild.png
 # Window > RenderScope > LastPath (code 4130), then reopened
 move 200 5
 press left
@@ -199,6 +222,9 @@ expect_status 0 "commands run"
 check same none_open.png desk.png
 check same none_width.png desk.png
 check same none_outside.png desk.png
+check rect full.png 0 0 639 479 15
+check same after_full.png desk.png
+check same rebuild.png desk.png
 # Marks: "*" in the cell 8 pixels right of the sub-menu's left edge.
 check atleast scope.png 272 64 279 79 15 4
 check rect scope.png 272 32 279 47 0

@@ -2,9 +2,11 @@
 // through the same validation and tree building as a file loaded from disk.
 // Whatever loads must save again into a stream the reader accepts, and that
 // stream must be a fixed point: loading and saving it once more gives the
-// same bytes. Every run frees what it built and resets the model.
+// same bytes; copying each top-level path's chain in memory gives the same
+// record images. Every run frees what it built and resets the model.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -34,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!validate_illustration_image(again).ok) __builtin_trap();
         if (load_illustration_image(again, "again.kst") != 1) __builtin_trap();
         if (save_image() != again) __builtin_trap();
+        // The in-memory copy mode of the chain reader gives the same images.
+        for (TreeNode* n = document().illustration_root->child; n; n = n->next) {
+            if (!is_path(n)) continue;
+            OpRecord* copy = read_op_chain(static_cast<const OpRecord*>(n->ops));
+            const OpRecord* a = n->ops;
+            const OpRecord* b = copy;
+            for (; a && b; a = a->next, b = b->next)
+                if (a->image_size != b->image_size ||
+                    std::memcmp(a->image(), b->image(), a->image_size) != 0 ||
+                    text_length(a) != text_length(b))
+                    __builtin_trap();
+            if (a || b) __builtin_trap();
+            free_op_chain(copy);
+        }
     }
     reset_model();
     return 0;

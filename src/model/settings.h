@@ -25,9 +25,9 @@ struct DocumentSettings {
     std::uint8_t build_mode = 0;
     std::uint8_t orientation = 0;  // 1 Portrait, 0 Landscape
     std::uint8_t spare2 = 10;
-    std::uint8_t reg_marks = 0;
-    std::uint8_t crop_marks = 0;
-    std::uint8_t notes = 0;
+    std::uint8_t reg_marks = 1;   // the page setup's three guides start on
+    std::uint8_t crop_marks = 1;
+    std::uint8_t notes = 1;
     std::uint8_t image_page = kPageCustom;
     std::uint8_t output_page = kPageLetter;
     std::int32_t image_width = 640;
@@ -43,8 +43,8 @@ struct DocumentSettings {
 
     void store(std::uint8_t* dst) const;  // 280 bytes
     static DocumentSettings load(const std::uint8_t* src);
-    // Start values: landscape, custom 640 x 480 image on Letter, the texts
-    // "TestDocument", "" and "self".
+    // Start values: landscape, custom 640 x 480 image on Letter, all guides
+    // on, the texts "TestDocument", "" and "self".
     static DocumentSettings defaults();
 
     static void set_text(std::array<char, kSettingsTextSize>& field, const std::string& text);

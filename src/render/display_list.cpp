@@ -140,7 +140,8 @@ void full_display(bool show_picture) {
     win->origin_y = 0;
     win->landscape = 0;
     shell::set_zoom(0, *win);
-    shell::set_write_mode(shell::kWriteReplace);
+    // The window's mode byte, which the cursor restores after a notice.
+    shell::set_window_write_mode(*win, shell::kWriteReplace);
     if (show_picture) {
         shell::fill_rect(kScreenW, kScreenH, 0, 0, kPictureBackground,
                          shell::kWriteReplace);
@@ -152,7 +153,7 @@ void full_display(bool show_picture) {
         iter_RENDER(root, root, kRenderFull, render_path_callback, win);
     }
     *win = saved;
-    shell::set_write_mode(shell::kWriteXor);
+    shell::set_window_write_mode(*win, shell::kWriteXor);
     if (!show_picture) shell::fullscreen_shown() = 1;
 }
 

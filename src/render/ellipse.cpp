@@ -21,6 +21,8 @@ namespace {
 constexpr int kPercent = 100;
 constexpr std::size_t kPairOffset = 6;
 constexpr std::size_t kPairSize = 8;
+// A window has at most this many rows.
+constexpr std::size_t kMaxLowerRows = 480;
 
 // Rows of the lower half kept back while a filled ellipse feeds the
 // halftoner, so that its rows arrive top to bottom.
@@ -72,7 +74,10 @@ void emit(const Raster& r, int qx, int qy) {
         draw_clipped_span(r.cx - qx, r.cx + qx, r.cy + qy);
         if (qy != 0) {
             if (r.defer_lower) {
-                g_ell.lower.push_back({r.cy - qy, r.cx - qx, r.cx + qx});
+                // Only rows the window shows are kept: the list stays within
+                // its reserved size however far the ellipse reaches.
+                const int y = r.cy - qy;
+                if (y >= 0 && y <= r.win->inner_h - 1) g_ell.lower.push_back({y, r.cx - qx, r.cx + qx});
             } else {
                 draw_clipped_span(r.cx - qx, r.cx + qx, r.cy - qy);
             }
@@ -237,6 +242,7 @@ void draw_ellipse(int x1, int y1, int x2, int y2, int mode) {
     if (mode == kEllipseFilled && halftoner_in_use(win)) {
         r.defer_lower = true;
         g_ell.lower.clear();
+        g_ell.lower.reserve(kMaxLowerRows);
         set_fill_dithered(true);
     }
     Boundary boundary(r);

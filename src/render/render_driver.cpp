@@ -176,11 +176,9 @@ void rerender_window(bool storage, shell::Window& win) {
     // Fills, strokes and outlines draw into the current window.
     shell::Window* const previous = shell::current_window();
     shell::set_current_window(&win);
-    if (final_window) {
-        shell::set_write_mode(shell::kWriteReplace);
-    } else {
-        shell::set_write_mode(shell::kWriteXor);
-    }
+    // Through the window's own mode byte: the cursor, hidden and shown again
+    // by any notice during the render, puts that byte's mode back.
+    shell::set_window_write_mode(win, final_window ? shell::kWriteReplace : shell::kWriteXor);
     DocumentState& doc = document();
     const int mode = win.render_pass == kRenderOutline ? kRenderOutline : kRenderFull;
     if (storage) {
@@ -196,7 +194,7 @@ void rerender_window(bool storage, shell::Window& win) {
         }
         iter_RENDER(root, start, mode, render_path_callback, &win);
     }
-    shell::set_write_mode(shell::kWriteXor);
+    shell::set_window_write_mode(win, shell::kWriteXor);
     shell::set_current_window(previous);
 }
 

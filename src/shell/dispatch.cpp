@@ -117,7 +117,13 @@ void options_page_setup() {
 }
 void options_rebuild() { redraw_desktop(); }
 void options_full_render() {
-    if (auto fn = app().hooks.full_render_hook) fn(0);
+    auto fn = app().hooks.full_render_hook;
+    if (!fn) return;
+    // As for About: the picture covers the cursor, which must be off the
+    // screen first, or its exclusive-or image would be wiped out under it and
+    // "erased" later onto the desktop drawn again.
+    hide_cursor();
+    fn(0);
 }
 
 // --- Window ---

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "shell/app_state.h"
+#include "shell/cursor.h"
 #include "shell/dispatch.h"
 #include "shell/graphics.h"
 #include "shell/menu_track.h"
@@ -92,11 +93,15 @@ void mark_settings() {
 
 void draw_menu_bar() {
     const AppState& a = app();
-    hide_cursor();
+    // Called inside redraw_desktop, which has hidden the cursor and draws on
+    // after the bar: showing it here would put it under the windows drawn
+    // next, and its later erasing would leave its image on them.
+    const bool shown = cursor_state().drawn;
+    if (shown) hide_cursor();
     fill_rect(a.screen_width, kTitleHeight, 0, 0, a.color_dark, kWriteReplace);
     for (const MenuTitle* t = menu_titles(); t; t = t->next) draw_text(t->x, t->y, t->text);
     draw_text(kBannerX, 0, kMenuBanner);
-    show_cursor();
+    if (shown) show_cursor();
     update_menu_marks();
 }
 

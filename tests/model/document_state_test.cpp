@@ -86,6 +86,8 @@ TEST_F(DocumentTest, SettingsBlockImage) {
     s.build_mode = 1;
     s.orientation = 1;
     s.reg_marks = 1;
+    s.crop_marks = 0;
+    s.notes = 0;
     s.image_page = 2;
     s.image_width = 612;
     s.image_height = 792;
@@ -105,6 +107,19 @@ TEST_F(DocumentTest, SettingsBlockImage) {
     Bytes again(kSettingsBlockSize);
     back.store(again.data());
     EXPECT_EQ(again, image);
+}
+
+TEST_F(DocumentTest, FreshSettingsBlock) {
+    // Landscape, a custom 640 x 480 image on a Letter page, all three guides
+    // on, the texts and the six carried values.
+    Bytes image(kSettingsBlockSize);
+    document_settings().store(image.data());
+    FileBytes f;
+    f.u8(0).u8(0).u8(10).u8(1).u8(1).u8(1).u8(0).u8(2);
+    f.s32(640).s32(480).s32(792).s32(612);
+    f.text("TestDocument", 70).text("", 70).text("self", 70).zeros(6);
+    f.s32(0).s32(4000).s32(8000).s32(4000).s32(4000).s32(4000).zeros(16);
+    EXPECT_EQ(image, f.b);
 }
 
 TEST_F(DocumentTest, SettingsTextsAlwaysEndInNul) {

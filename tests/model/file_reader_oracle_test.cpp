@@ -309,9 +309,10 @@ TEST_F(FileOracleTest, SavedFileReadsBackByteForByte) {
     EXPECT_EQ(f.magic, 'K');
     EXPECT_EQ(f.kind, 1);
 
-    // Settings: the start values of a fresh program, BuildMode of the display.
+    // Settings: the start values of a fresh program (landscape, custom
+    // 640 x 480 on Letter, the three guides on), BuildMode of the display.
     Le s;
-    s.u8(1).u8(0).u8(10).u8(0).u8(0).u8(0).u8(0).u8(2).s32(640).s32(480).s32(792).s32(612);
+    s.u8(1).u8(0).u8(10).u8(1).u8(1).u8(1).u8(0).u8(2).s32(640).s32(480).s32(792).s32(612);
     Bytes text(70, 0);
     std::memcpy(text.data(), "TestDocument", 12);
     s.b.insert(s.b.end(), text.begin(), text.end());

@@ -239,6 +239,14 @@ TEST_F(EllipseTest, HugeRingAndDiscAroundTheWindow) {
     fill_ellipse_object(path.first, nullptr, kEllipseFilled);
     EXPECT_EQ(static_cast<int>(painted().size()), width() * height());
     EXPECT_EQ(painted_outside_window(), 0);
+    // Through the halftoner the lower half is held back until the upper
+    // half is drawn; the whole window still turns black.
+    clear_screen();
+    win().fill_mode = shell::kFillBilevel;
+    set_fill_darkness(0);
+    fill_ellipse_object(path.first, nullptr, kEllipseFilled);
+    EXPECT_EQ(static_cast<int>(pixels_of(kSlotBlack).size()), width() * height());
+    EXPECT_EQ(painted_outside_window(), 0);
 }
 
 }  // namespace

@@ -160,6 +160,9 @@ TEST_F(FillTest, FailedEdgeAllocationIsReportedAndSurvived) {
     // two rows are left with one crossing each.
     fill_pixels({{10, 10}, {30, 10}, {30, 11}, {10, 11}});
     EXPECT_TRUE(render_notice_seen("**ERR:edge_alloc(area_draw)"));
+    // Rows left with one crossing are reported and get no span.
+    EXPECT_TRUE(render_notice_seen("**ERR:sort_list(orphaned edge)"));
+    EXPECT_TRUE(painted().empty());
     // The next fill gets its memory again.
     clear_screen();
     fill_pixels({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
@@ -479,6 +482,74 @@ TEST_F(FillTest, RandomPolygonsAgreeWithEvenOddClassification) {
         }
     }
     EXPECT_GT(checked, 100000);
+}
+
+// The same with vertices anywhere between pixels, through the view mapping
+// at several zoom levels. Vertices snap down to whole pixels (under 1.5
+// pixels of shift) on top of the stepping above, so the tolerance grows.
+constexpr double kSubPixelTolerance = 2.6;
+
+TEST_F(FillTest, RandomSubPixelPolygonsAgreeAtEveryZoom) {
+    std::mt19937 rng(4242);
+    const int w = width(), h = height();
+    std::uniform_int_distribution<int> count_dist(3, 9);
+    struct View {
+        int zoom;
+        std::int32_t origin_x, origin_y;
+    };
+    for (const View v : {View{0, -77, 130}, View{1, 5000, -3000}, View{-1, -20000, 9000}}) {
+        shell::set_zoom(v.zoom, win());
+        win().origin_x = v.origin_x;
+        win().origin_y = v.origin_y;
+        // World ranges that reach 40 pixels beyond the window on every side.
+        const double span = v.zoom >= 0 ? 256.0 / (1 << v.zoom) : 256.0 * (1 << -v.zoom);
+        std::uniform_int_distribution<std::int32_t> xd(v.origin_x - static_cast<std::int32_t>(40 * span),
+                                                       v.origin_x + static_cast<std::int32_t>((w + 40) * span));
+        std::uniform_int_distribution<std::int32_t> yd(v.origin_y - static_cast<std::int32_t>(40 * span),
+                                                       v.origin_y + static_cast<std::int32_t>((h + 40) * span));
+        for (int trial = 0; trial < 60; ++trial) {
+            std::vector<WorldPoint> world(static_cast<std::size_t>(count_dist(rng)));
+            for (auto& p : world) p = {xd(rng), yd(rng)};
+            std::vector<std::pair<double, double>> pix;
+            for (const WorldPoint& p : world) {
+                const shell::PixelPos q = shell::world_to_pixel(p.x, p.y, win());
+                pix.push_back({q.x / 256.0, q.y / 256.0});
+            }
+            clear_screen();
+            reset_render_notices();
+            fill_begin();
+            for (const WorldPoint& p : world) fill_add_point(p);
+            fill_end();
+            ASSERT_EQ(render_notice_count(), 0) << "zoom " << v.zoom << " trial " << trial;
+            ASSERT_EQ(painted_outside_window(), 0) << "zoom " << v.zoom << " trial " << trial;
+            const auto inside = [&](double px, double py) {
+                bool in = false;
+                for (std::size_t i = 0, j = pix.size() - 1; i < pix.size(); j = i++) {
+                    const auto [xi, yi] = pix[i];
+                    const auto [xj, yj] = pix[j];
+                    if ((yi > py) != (yj > py) && px < xj + (py - yj) * (xi - xj) / (yi - yj)) in = !in;
+                }
+                return in;
+            };
+            const auto near_edge = [&](double px, double py) {
+                for (std::size_t i = 0, j = pix.size() - 1; i < pix.size(); j = i++) {
+                    const auto [bx, by] = pix[i];
+                    const auto [ax, ay] = pix[j];
+                    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+                    const double t = len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+                    if (std::hypot(px - (ax + t * dx), py - (ay + t * dy)) < kSubPixelTolerance) return true;
+                }
+                return false;
+            };
+            for (int y = 0; y < h; y += 3) {
+                for (int x = 1; x < w - 1; x += 3) {
+                    if ((pixel(x, y) == kInk) == inside(x, y)) continue;
+                    ASSERT_TRUE(near_edge(x, y)) << "zoom " << v.zoom << " trial " << trial << " pixel " << x << ","
+                                                 << y << " expected " << inside(x, y);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

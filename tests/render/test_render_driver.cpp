@@ -12,6 +12,7 @@
 #include "render/outline.h"
 #include "render/render_driver.h"
 #include "shell/app_state.h"
+#include "shell/cursor.h"
 #include "shell/graphics.h"
 #include "stroke_fixture.h"
 
@@ -383,6 +384,25 @@ TEST_F(DrawWindowTest, OutlineStepsOfTwoPixelsArePixels) {
     draw_world_line({50 * kUnit, 50 * kUnit}, {90 * kUnit, 50 * kUnit});
     EXPECT_EQ(outline_current_point(), (WorldPoint{12 * kUnit + 100, 11 * kUnit + 100}));
     EXPECT_EQ(draw_painted(), 2 + 40);
+}
+
+// A notice during a render (here the fill's two-subpath notice) hides and
+// shows the cursor; the objects after it must still paint in replace mode.
+TEST_F(RenderTest, NoticeDuringARenderLeavesTheDrawingModeAlone) {
+    shell::init_cursor_hooks();
+    OpRecord* two = rect_chain(10, 10, 60, 60, {});
+    OpRecord* tail = two;
+    while (op_next(tail) != nullptr) tail = op_next(tail);
+    OpRecord* second = rect_chain(20, 20, 30, 30, {init_setincol(slot_colour(7, 100)), init_fill()});
+    op_set_next(tail, second);
+    tree({two, rect_chain(100, 10, 150, 60, {init_setincol(slot_colour(9, 0)), init_fill()})});
+    const int before = render_notice_count();
+    render();
+    EXPECT_GT(render_notice_count(), before);
+    EXPECT_EQ(pixel(40, 40), 7);
+    EXPECT_EQ(pixel(120, 30), 9);
+    full_display(false);
+    EXPECT_EQ(platform::display().read_pixel(120, 30), 9);
 }
 
 TEST_F(RenderTest, FullDisplayShowsTheIllustrationAtOneToOne) {

@@ -85,7 +85,9 @@ TEST_F(StrokeTest, CapsOfASingleSegment) {
         EXPECT_NEAR(b.y1, 110, 1) << "cap " << c.cap;
         EXPECT_EQ(pixel(52, 92) != kBackground, c.corner_painted) << "cap " << c.cap;
         // Round caps: the disc reaches the end on the axis.
-        if (c.cap == kCapRound) EXPECT_NE(pixel(51, 100), kBackground);
+        if (c.cap == kCapRound) {
+            EXPECT_NE(pixel(51, 100), kBackground);
+        }
     }
 }
 

@@ -211,6 +211,12 @@ TEST_F(MenuTrackTest, ReleasesThatChooseNothing) {
     const MenuRect r = menu_tracking().sub_menu;
     over(r.x + 10, r.y + r.h);
     EXPECT_EQ(menu_tracking().sub_index, -1);
+    // The sub-menu answers down to 3 rows below its box; it stays open.
+    over(r.x + 10, r.y + r.h + 2);
+    EXPECT_TRUE(menu_tracking().sub_menu_open);
+    EXPECT_EQ(menu_tracking().item_index, file_item::kOpen);
+    over(r.x + 10, r.y + r.h + 3);
+    EXPECT_FALSE(menu_tracking().sub_menu_open);
     EXPECT_EQ(release_at(r.x + 10, r.y + r.h), kNoCommand);
 
     // Back from a sub-item onto its own item.

@@ -110,7 +110,7 @@ TEST_F(MenuWalkTest, AnyWalkBalancesAndChoosesOnlyUnderThePointer) {
     std::mt19937 rng(20261220);
     // Most steps stay where the menus are; a few leave for the desktop.
     std::uniform_int_distribution<int> menu_x(0, 479), menu_y(0, 190), any_x(0, 639), any_y(0, 479);
-    std::uniform_int_distribution<int> kind(0, 9), jitter(-20, 20);
+    std::uniform_int_distribution<int> kind(0, 11), jitter(-20, 20);
     const auto before = screen();
     take_references();
     ASSERT_TRUE(screen() == before);
@@ -122,6 +122,7 @@ TEST_F(MenuWalkTest, AnyWalkBalancesAndChoosesOnlyUnderThePointer) {
         menu_track(x, y, menu_phase::kOnBar);
         std::string path = std::to_string(x) + "," + std::to_string(y);
         for (int step = 0; step < kStepsPerWalk; ++step) {
+            const MenuTracking& now = menu_tracking();
             const int k = kind(rng);
             if (k < 2) {
                 x = menu_x(rng);
@@ -130,7 +131,21 @@ TEST_F(MenuWalkTest, AnyWalkBalancesAndChoosesOnlyUnderThePointer) {
                 // A short diagonal stroke from where the pointer is.
                 x = std::clamp(x + jitter(rng), 0, 639);
                 y = std::clamp(y + jitter(rng), 0, 479);
-            } else if (k < 9) {
+            } else if (k == 4) {
+                // A pixel or two, across a band's or a frame's edge.
+                x = std::clamp(x + jitter(rng) / 8, 0, 639);
+                y = std::clamp(y + jitter(rng) / 8, 0, 479);
+            } else if (k == 5 && now.sub_menu_open) {
+                // Somewhere in the open sub-menu, its frame and margins too.
+                const MenuRect& r = now.sub_menu;
+                x = r.x + static_cast<int>(rng() % static_cast<unsigned>(r.w));
+                y = r.y + static_cast<int>(rng() % static_cast<unsigned>(r.h + 4));
+            } else if (k == 6 && now.item) {
+                // Back along the highlighted item's row, up to the box's
+                // right edge.
+                x = now.title->x + static_cast<int>(rng() % static_cast<unsigned>(kItemWidth));
+                y = now.item->y + kBarHeight + static_cast<int>(rng() % static_cast<unsigned>(kItemHeight));
+            } else if (k < 11) {
                 x = menu_x(rng);
                 y = menu_y(rng);
             } else {
