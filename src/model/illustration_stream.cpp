@@ -200,7 +200,9 @@ void write_node_entry(TreeNode* node, void* extra) {
     w->u32le(mark(node->next));
     w->u32le(mark(node->child));
     w->u32le(mark(node->ops));
-    if (is_path(node))
+    // A group entry stops after the node image, even when the node also
+    // holds ops: the reader goes by the entry's group bit.
+    if (is_path(node) && !is_group(node))
         for (const OpRecord* op = node->ops; op; op = op->next) write_op(op, *w);
     document().io_count += static_cast<std::int32_t>(w->size() - before);
 }

@@ -212,7 +212,8 @@ void floyd_dith_cellrow(int y) {
     auto& current = h.errors[static_cast<std::size_t>(parity)];
     auto& next = h.errors[static_cast<std::size_t>(1 - parity)];
     const int dir = parity == 0 ? 1 : -1;
-    next.fill(0);
+    // Only the cells of this fill and their margins are ever read.
+    std::fill_n(next.begin(), h.cells + 2, std::int8_t{0});
     const bool printer = win.draw_mode == kPrinterRenderMode;
     for (int i = 0; i < h.cells; ++i) {
         const int k = dir > 0 ? i : h.cells - 1 - i;

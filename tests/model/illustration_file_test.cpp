@@ -106,6 +106,25 @@ TEST_F(FileTest, GroupWithTwoPathsIsWrittenAsTheIndependentWriterWritesIt) {
     EXPECT_EQ(image, f.b);
 }
 
+TEST_F(FileTest, AGroupEntryIsNeverFollowedByAnOpChain) {
+    // A group that also holds ops is written as a group: the reader takes
+    // the entry's group bit and would read the chain as the next entry.
+    TreeNode* inner = group_of({path_at(4, 4, 1)});
+    inner->ops = init_moveto(8, 8, 0, 0, 0, 0);
+    TreeNode* root = group_of({inner, path_at(6, 6, 1)});
+    const Bytes image = image_of_tree(root);
+    ASSERT_TRUE(validate_illustration_image(image).ok) << validate_illustration_image(image).cause;
+    ASSERT_EQ(load_illustration_image(image, "g.kst"), 1);
+    TreeNode* loaded = doc().illustration_root->child;
+    ASSERT_TRUE(is_group(loaded));
+    EXPECT_EQ(loaded->ops, nullptr);
+    EXPECT_EQ(point_x(op_point(loaded->child->ops, 0)), 4);
+    EXPECT_EQ(point_x(op_point(loaded->next->ops, 0)), 6);
+    free_op_chain(inner->ops);
+    inner->ops = nullptr;
+    kill_object(root);
+}
+
 TEST_F(FileTest, TextAndMapfillRecordsOnDisk) {
     TreeNode* g = every_kind_tree();
     doc().illustration_root = g;

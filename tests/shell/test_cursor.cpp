@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "shell/app_state.h"
 #include "shell/cursor.h"
+#include "shell/graphics.h"
 #include "shell/module_hooks.h"
 #include "shell/shell_fixture.h"
 #include "shell/toolbox.h"
@@ -111,6 +112,35 @@ TEST_F(CursorTest, ASecondShowOrHideLeavesNoStrayImage) {
     update_cursor(-99, -99, kCursorHide);
     update_cursor(-99, -99, kCursorHide);
     EXPECT_TRUE(changed(clean, screen()).empty());
+}
+
+// A routine that hides the cursor calls others that hide and show it too;
+// the inner show must not bring the cursor back while the outer routine is
+// still drawing, or its drawing covers the cursor and the next erase leaves
+// a cursor-shaped trace behind.
+TEST_F(CursorTest, AnInnerShowWaitsForTheOuterOne) {
+    update_cursor(kX, kY, kCursorMove);
+    hide_cursor();  // the outer routine
+    hide_cursor();  // a routine it calls
+    show_cursor();
+    EXPECT_FALSE(cursor_state().drawn);
+    fill_rect(40, 40, kX - 20, kY - 20, 5, kWriteReplace);  // the outer routine draws on
+    std::vector<std::uint8_t> painted = screen();
+    show_cursor();
+    EXPECT_TRUE(cursor_state().drawn);
+    update_cursor(kX + 60, kY, kCursorMove);
+    hide_cursor();
+    EXPECT_TRUE(changed(painted, screen()).empty());
+    // Shows without hides (or more hides than shows) still end with the
+    // cursor on the screen at the next move.
+    show_cursor();
+    show_cursor();
+    hide_cursor();
+    hide_cursor();
+    update_cursor(kX, kY, kCursorMove);
+    update_cursor(kX, kY, kCursorMove);
+    EXPECT_TRUE(cursor_state().drawn);
+    EXPECT_EQ(changed(painted, screen()), shape_pixels(arrow_cursor(), kX, kY));
 }
 
 TEST_F(CursorTest, NothingIsDrawnUnderAFullScreenPicture) {
