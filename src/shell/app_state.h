@@ -149,7 +149,9 @@ struct Message {
 struct PointerState {
     std::int32_t fx = 200 * 256, fy = 360 * 256;
     std::int32_t world_x = 0, world_y = 0;
-    std::int16_t sx = 0, sy = 0;
+    // The screen pixel of fx, fy, kept in step with them so the cursor can be
+    // shown at the pointer before the first motion.
+    std::int16_t sx = 200, sy = 360;
 };
 
 constexpr int kModalWaiting = 9;

@@ -1,6 +1,8 @@
 // Cursor shapes and the exclusive-or cursor that follows the pointer.
 #include "shell/cursor.h"
 
+#include <algorithm>
+
 #include "shell/app_state.h"
 #include "shell/graphics.h"
 #include "shell/module_hooks.h"
@@ -96,8 +98,25 @@ const CursorShape& cursor_for_tool(int t) {
 // The drawn flag keeps exclusive-or drawing balanced: a show while the
 // cursor is already on the screen, or an erase while it is not, would
 // otherwise leave a stray cursor image behind.
+//
+// Hides nest: a routine that hides the cursor calls others that hide and
+// show it around their own drawing. Only the show that ends the outermost
+// hide brings the cursor back; an inner one would put it under the outer
+// routine's further drawing, and the next erase would then leave its image
+// there. The shell shows the cursor with a move to the pointer, and nothing
+// moves the pointer while a routine draws, so a move during a hide is that
+// routine's show.
 void update_cursor(int x, int y, int phase) {
     if (fullscreen_shown() != 0) return;
+    if (phase == kCursorHide) {
+        g_cursor.hide_depth = std::min(g_cursor.hide_depth + 1, kMaxHideDepth);
+    } else if ((phase == kCursorMove || phase == kCursorShow) && g_cursor.hide_depth > 0) {
+        --g_cursor.hide_depth;
+        if (g_cursor.hide_depth > 0) {
+            g_cursor.tool = app().tool;
+            return;
+        }
+    }
     if (phase != kCursorShow && g_cursor.drawn) {
         draw_shape(cursor_for_tool(g_cursor.tool), g_cursor.x, g_cursor.y);
         g_cursor.drawn = false;
@@ -107,7 +126,7 @@ void update_cursor(int x, int y, int phase) {
         draw_shape(cursor_for_tool(g_cursor.tool), x, y);
         g_cursor.drawn = true;
     } else if ((phase == kCursorToolChanged || phase == kCursorShow) && !g_cursor.drawn &&
-               !is_hidden_position(g_cursor.x, g_cursor.y)) {
+               g_cursor.hide_depth == 0 && !is_hidden_position(g_cursor.x, g_cursor.y)) {
         draw_shape(cursor_for_tool(g_cursor.tool), g_cursor.x, g_cursor.y);
         g_cursor.drawn = true;
     }

@@ -36,12 +36,17 @@ constexpr int kCursorHiddenY = -99;
 // Phases (module_hooks.h): 1 show, 7 move to (x, y), 98 tool changed, 99 hide.
 void update_cursor(int x, int y, int phase);
 
+// Hides nested deeper than this count as this deep, so that routines that
+// hide without showing again keep the cursor away for a few moves at most.
+constexpr int kMaxHideDepth = 8;
+
 // Where the cursor is drawn now and with which tool's shape; drawn is false
-// while it is hidden.
+// while it is hidden. hide_depth counts the hides not yet ended by a show.
 struct CursorState {
     int x = kCursorHiddenX, y = kCursorHiddenY;
     int tool = 0;
     bool drawn = false;
+    int hide_depth = 0;
 };
 CursorState cursor_state();
 

@@ -299,8 +299,10 @@ void redraw_desktop() {
     } else {
         app().tool = tool::kSelect;
     }
-    show_cursor();
+    // The cursor does not draw while a full-screen picture is flagged, so the
+    // flag goes first.
     fullscreen_shown() = 0;
+    show_cursor();
 }
 
 void reset_windows() { wg() = WindowGlobals{}; }

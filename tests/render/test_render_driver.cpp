@@ -405,6 +405,42 @@ TEST_F(RenderTest, NoticeDuringARenderLeavesTheDrawingModeAlone) {
     EXPECT_EQ(platform::display().read_pixel(120, 30), 9);
 }
 
+// A full render from a Draw window writes each path's rendered bounds: the
+// box of its own points, whatever its stroke is drawn with.
+TEST_F(RenderTest, StrokedPathsKeepTheBoxOfTheirPointsAfterAFullRender) {
+    const auto polyline = [](std::vector<OpRecord*> tail) {
+        OpRecord* first = init_moveto(st(40), st(300), 40 * kUnit, 200 * kUnit, 140 * kUnit, 350 * kUnit);
+        OpRecord* l1 = init_lineto(st(90), st(250));
+        OpRecord* l2 = init_curveto(st(140), st(300), st(100), st(200), st(130), st(350));
+        op_set_next(first, l1);
+        op_set_next(l1, l2);
+        OpRecord* last = l2;
+        for (OpRecord* op : tail) {
+            op_set_next(last, op);
+            last = op;
+        }
+        return first;
+    };
+    struct Case {
+        int width_px;
+        int join;
+    } cases[] = {{1, kJoinMiter}, {12, kJoinMiter}, {12, kJoinRound}};
+    for (const Case& c : cases) {
+        OpRecord* chain = polyline({init_setstkcol(slot_colour(9, 0)), init_setstkwid(c.width_px * kUnit),
+                                    init_setstkatb(c.join, kCapSquare, 512), init_stroke()});
+        tree({chain});
+        win().kind = shell::kKindDraw;
+        full_display(false);
+        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_TRUE(read_region_bounds(chain, x0, y0, x1, y1));
+        EXPECT_EQ(x0, 40 * kUnit) << "width " << c.width_px;
+        EXPECT_EQ(y0, 200 * kUnit) << "width " << c.width_px;
+        EXPECT_EQ(x1, 140 * kUnit) << "width " << c.width_px;
+        EXPECT_EQ(y1, 350 * kUnit) << "width " << c.width_px;
+        EXPECT_NE(platform::display().read_pixel(65, 275), 15) << "width " << c.width_px;
+    }
+}
+
 TEST_F(RenderTest, FullDisplayShowsTheIllustrationAtOneToOne) {
     tree({rect_chain(100, 100, 200, 150, {init_setincol(slot_colour(7, 0)), init_fill()})});
     win().zoom = -2;
