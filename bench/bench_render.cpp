@@ -54,9 +54,11 @@ Generated generate(int paths) {
     std::uniform_real_distribution<double> px(10, 630), py(10, 470), size(4, 40);
     std::uniform_int_distribution<int> kind(0, 3), slot(0, 13);
     std::ostringstream ps;
-    ps << "%!PS\n0 480 translate 1 -1 scale\n1 setgray 0 0 640 480 rectfill\n";
+    // The stroke defaults of the render state: bevel joins, square caps.
+    ps << "%!PS\n0 480 translate 1 -1 scale\n1 setgray 0 0 640 480 rectfill\n2 setlinejoin 2 setlinecap\n";
     TreeNode* root = make_group_node(nullptr, nullptr);
     TreeNode* prev = nullptr;
+    int stroke_width = 1;
     for (int i = 0; i < paths; ++i) {
         const double x = px(rng), y = py(rng), s = size(rng);
         const int k = kind(rng);
@@ -90,11 +92,13 @@ Generated generate(int paths) {
             c.slot = static_cast<std::uint16_t>(slot(rng));
             add(init_setincol(c));
             add(init_setstkcol(c));
-            add(init_setstkwid(static_cast<std::uint16_t>(k == 3 ? 6 * 256 : 256)));
+            stroke_width = k == 3 ? 6 : 1;
+            add(init_setstkwid(static_cast<std::uint16_t>(stroke_width * 256)));
         }
         if (k == 2 || k == 3) {
             add(init_stroke());
-            ps << gray << " setgray " << (k == 3 ? 6 : 1) << " setlinewidth stroke\n";
+            // The width in force is the one the last width op set.
+            ps << gray << " setgray " << stroke_width << " setlinewidth stroke\n";
         } else {
             add(init_fill());
             ps << gray << " setgray eofill\n";

@@ -130,6 +130,15 @@ bool File::open(std::string_view name, OpenMode mode) {
         const std::string shown = name_;
         return open_device(dev, shown);
     }
+    // Only regular files are read: opening a FIFO blocks until a writer comes,
+    // and a device such as /dev/zero never ends.
+    if (mode == OpenMode::ReadBinary) {
+        struct stat st {};
+        if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            errno_ = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+            return false;
+        }
+    }
     const char* how = "rb";
     switch (mode) {
         case OpenMode::ReadBinary: how = "rb"; break;

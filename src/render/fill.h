@@ -41,7 +41,8 @@ void fill_add_curve(WorldPoint& p0, WorldPoint p1, WorldPoint p2, WorldPoint p3)
 // Enters the collected vertices as one closed polygon and starts the next.
 void fill_close_polygon();
 // Draws the fill. fill_op: the gradfill or mapfill that qualifies it, or
-// null; map_matrix: the placement of a map fill, or null.
+// null; map_matrix: the placement of a map fill, or null. Afterwards
+// draw_span draws flat again, whether the fill was halftoned or not.
 void fill_end(const OpRecord* fill_op = nullptr,
               const TransformMatrix* map_matrix = nullptr);
 // A quadrilateral: window points, or world points when `world`.

@@ -15,6 +15,7 @@
 #include "render/outline.h"
 #include "render/pen.h"
 #include "render/render_notice.h"
+#include "render/rendered_bounds.h"
 #include "render/stroke_state.h"
 #include "render/stroke_union.h"
 #include "shell/graphics.h"
@@ -105,6 +106,21 @@ bool culled(const OpRecord* first_op, const StrokeAttributes& a, const shell::Wi
            min_y > win.clip_y1;
 }
 
+// The rendered bounds take the path's own points (control points included),
+// not the corners of the caps, joins and pen stamps built around them, so a
+// stroked path measures the same in every window and at every width.
+void widen_bounds_by_points(const OpRecord* first_op) {
+    for (const OpRecord* op = first_op; op != nullptr; op = op_next(op)) {
+        const std::uint8_t t = op_type(op);
+        if (t != OpType::kMoveto && !continues(op)) continue;
+        widen_rendered_bounds(op_world_point(op, 0));
+        if (t == OpType::kCurveto) {
+            widen_rendered_bounds(op_world_point(op, 1));
+            widen_rendered_bounds(op_world_point(op, 2));
+        }
+    }
+}
+
 void stroke_chain_thin(const OpRecord* first_op) {
     StrokeState& st = state();
     st.current = op_world_point(first_op, 0);
@@ -193,8 +209,10 @@ void stroke_path_with(const OpRecord* first_op, shell::Window& win, const Stroke
     const bool thin = pw <= kThinStrokeMax && win.fill_mode != kBilevelFills;
     if (!thin && pw <= kRoundBevelMax && st.join == kJoinBevel) st.join = kJoinRound;
 
-    if (culled(first_op, st.attrs, win)) return;
-
+    if (culled(first_op, st.attrs, win)) {
+        widen_bounds_by_points(first_op);
+        return;
+    }
     if (!thin) {
         build_pen(zoomed_width(attrs.width, win));
         st.pen_extent = std::max(pen_width(), pen_height());
@@ -203,6 +221,10 @@ void stroke_path_with(const OpRecord* first_op, shell::Window& win, const Stroke
         stroke_ellipse_object(first_op);
         return;
     }
+    // The polygons of caps and joins pass through the fill, which widens the
+    // bounds by their corners: the box from before is put back afterwards and
+    // widened by the path's points alone.
+    const WorldBox before = rendered_bounds();
     if (thin) {
         set_thin_pen(pw);
         set_flatten_consumer(kSinkThinStroke, walk_to);
@@ -213,6 +235,12 @@ void stroke_path_with(const OpRecord* first_op, shell::Window& win, const Stroke
         });
         stroke_chain_thick(first_op);
     }
+    reset_rendered_bounds();
+    if (!before.empty()) {
+        widen_rendered_bounds(before.min_x, before.min_y);
+        widen_rendered_bounds(before.max_x, before.max_y);
+    }
+    widen_bounds_by_points(first_op);
 }
 
 OpRecord* make_stroke_op() {

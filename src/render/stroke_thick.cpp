@@ -64,6 +64,86 @@ bool outside_window(const CurveBox& box, std::int32_t grow, const shell::Window&
            box.min.x - grow > win.clip_x1 || box.min.y - grow > win.clip_y1;
 }
 
+// A cubic in world units, as doubles for subdivision.
+struct Cubic {
+    double x[4];
+    double y[4];
+};
+
+Cubic cubic_of(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3) {
+    return {{static_cast<double>(p0.x), static_cast<double>(p1.x), static_cast<double>(p2.x),
+             static_cast<double>(p3.x)},
+            {static_cast<double>(p0.y), static_cast<double>(p1.y), static_cast<double>(p2.y),
+             static_cast<double>(p3.y)}};
+}
+
+// The part of c from parameter t on (de Casteljau), or up to t.
+Cubic split_after(const Cubic& c, double t) {
+    Cubic r{};
+    double ax[4], ay[4];
+    for (int i = 0; i < 4; ++i) {
+        ax[i] = c.x[i];
+        ay[i] = c.y[i];
+    }
+    for (int level = 3; level >= 0; --level) {
+        r.x[3 - level] = ax[level];
+        r.y[3 - level] = ay[level];
+        for (int i = 0; i < level; ++i) {
+            ax[i] = ax[i] + t * (ax[i + 1] - ax[i]);
+            ay[i] = ay[i] + t * (ay[i + 1] - ay[i]);
+        }
+    }
+    // r now holds the points of the part after t in reverse order.
+    Cubic out{};
+    for (int i = 0; i < 4; ++i) {
+        out.x[i] = r.x[3 - i];
+        out.y[i] = r.y[3 - i];
+    }
+    return out;
+}
+
+Cubic split_before(const Cubic& c, double t) {
+    Cubic rev{};
+    for (int i = 0; i < 4; ++i) {
+        rev.x[i] = c.x[3 - i];
+        rev.y[i] = c.y[3 - i];
+    }
+    const Cubic part = split_after(rev, 1.0 - t);
+    Cubic out{};
+    for (int i = 0; i < 4; ++i) {
+        out.x[i] = part.x[3 - i];
+        out.y[i] = part.y[3 - i];
+    }
+    return out;
+}
+
+WorldPoint point_on(const Cubic& c, double t) {
+    const double u = 1.0 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    return {trunc_world(b0 * c.x[0] + b1 * c.x[1] + b2 * c.x[2] + b3 * c.x[3]),
+            trunc_world(b0 * c.y[0] + b1 * c.y[1] + b2 * c.y[2] + b3 * c.y[3])};
+}
+
+// The parameter at which the curve first lies `length` away from its end
+// `from_end` (0 the start, 3 the end), found by bisection; 1 (or 0) when it
+// never gets that far.
+double parameter_at(const Cubic& c, bool from_end, double length) {
+    const WorldPoint anchor = from_end ? point_on(c, 1.0) : point_on(c, 0.0);
+    double near_t = from_end ? 1.0 : 0.0;
+    double far_t = from_end ? 0.0 : 1.0;
+    if (distance(anchor, point_on(c, far_t)) < length) return far_t;
+    constexpr int kBisections = 40;
+    for (int i = 0; i < kBisections; ++i) {
+        const double mid = (near_t + far_t) / 2.0;
+        if (distance(anchor, point_on(c, mid)) < length) {
+            near_t = mid;
+        } else {
+            far_t = mid;
+        }
+    }
+    return far_t;
+}
+
 void stamp_pen(int px, int py) {
     for (const HSpan* s = pen_spans().head(); s != nullptr; s = s->next) {
         span_union_add(px + s->x1, px + s->x2, py + s->y);
@@ -188,8 +268,29 @@ void stroke_curve(const OpRecord* op, int role) {
         if (!(last && role != kRoleClosedLater)) sweep_end = pe;
     }
 
+    // A shortened sweep follows the path's own curve between the points hw
+    // from its ends: moving only the end points of the control polygon would
+    // bend the whole stroke toward the control points.
+    Cubic sweep_curve = cubic_of(p0, p1, p2, p3);
+    const bool trim_start = sweep_start == ps && ps != p0;
+    const bool trim_end = sweep_end == pe && pe != p3;
+    const double t0 = trim_start ? parameter_at(sweep_curve, false, half) : 0.0;
+    const double t1 = trim_end ? parameter_at(sweep_curve, true, half) : 1.0;
+    if (t0 < t1) {
+        if (t1 < 1.0) sweep_curve = split_before(sweep_curve, t1);
+        if (t0 > 0.0) sweep_curve = split_after(sweep_curve, t0 / t1);
+        if (trim_start) sweep_start = point_on(sweep_curve, 0.0);
+        if (trim_end) sweep_end = point_on(sweep_curve, 1.0);
+    } else {
+        // Shorter than the two trims together: the ends' own points.
+        sweep_curve = cubic_of(sweep_start, p1, p2, sweep_end);
+    }
+    const auto control = [&](int i) {
+        return to_window({trunc_world(sweep_curve.x[i]), trunc_world(sweep_curve.y[i])});
+    };
+
     // The sweep.
-    const WorldPoint pts[4] = {to_window(sweep_start), to_window(p1), to_window(p2),
+    const WorldPoint pts[4] = {to_window(sweep_start), control(1), control(2),
                                to_window(sweep_end)};
     const bool dithered = win->fill_mode == kBilevelFills;
     if (dithered) {
@@ -209,10 +310,7 @@ void stroke_curve(const OpRecord* op, int role) {
     if ((role == kRoleOpenLater || role == kRoleClosedLater) && st.join != kJoinRound) {
         join_pieces(current);
     }
-    if (role == kRoleClosedFirst) {
-        st.first = current;
-        st.first.sweep_point = ps;
-    }
+    if (role == kRoleClosedFirst) st.first = current;
     st.previous = make_piece(pe, p3, oe, true, sweep_end);
     st.current = p3;
     if (last && role == kRoleClosedLater && st.join != kJoinRound) join_pieces(st.first);

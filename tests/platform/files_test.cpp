@@ -208,3 +208,20 @@ TEST_F(FilesTest, ABusyDeviceTimesOutAsNotReadyInsteadOfHanging) {
 
 }  // namespace
 }  // namespace kst::platform
+
+// Reading is refused for what is not a regular file: a FIFO would block in
+// open until a writer came, a device like /dev/zero would never end.
+TEST(FileKinds, ReadingRefusesFifosAndDevices) {
+    const std::string fifo = ::testing::TempDir() + "kst_fifo_probe";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+        kst::platform::File f;
+        EXPECT_FALSE(f.open(name, kst::platform::OpenMode::ReadBinary)) << name;
+        EXPECT_EQ(f.error(), ENODEV) << name;
+        std::vector<std::uint8_t> bytes;
+        int err = 0;
+        EXPECT_FALSE(kst::platform::read_whole_file(name, bytes, &err)) << name;
+    }
+    ::unlink(fifo.c_str());
+}

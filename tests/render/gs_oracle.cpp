@@ -510,6 +510,24 @@ TEST_F(GhostscriptOracle, ClosedStrokesAndCurves) {
              {}});
 }
 
+// Butt caps and bevel joins shorten the pen sweep at the curve's ends; the
+// stroke must still lie on the curve.
+TEST_F(GhostscriptOracle, CurvesWithShortenedSweeps) {
+    const auto s_curve = [](double dy) {
+        Subpath s;
+        s.start = {40, 140 + dy};
+        s.segs.push_back({{300, 140 + dy}, true, {80, 20 + dy}, {260, 20 + dy}});
+        s.segs.push_back({{600, 100 + dy}, true, {340, 260 + dy}, {560, 260 + dy}});
+        return s;
+    };
+    compare({"shortened",
+             {
+                 stroke(s_curve(0), 18, kJoinBevel, kCapButt),
+                 stroke(s_curve(220), 30, kJoinMiter, kCapButt),
+             },
+             {}});
+}
+
 TEST_F(GhostscriptOracle, ThinStrokes) {
     compare({"thin",
              {

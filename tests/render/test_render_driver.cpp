@@ -428,6 +428,7 @@ TEST_F(RenderTest, StrokedPathsKeepTheBoxOfTheirPointsAfterAFullRender) {
     for (const Case& c : cases) {
         OpRecord* chain = polyline({init_setstkcol(slot_colour(9, 0)), init_setstkwid(c.width_px * kUnit),
                                     init_setstkatb(c.join, kCapSquare, 512), init_stroke()});
+        delete_tree(document().illustration_root);
         tree({chain});
         win().kind = shell::kKindDraw;
         full_display(false);

@@ -181,6 +181,24 @@ TEST_F(StrokeTest, ThickCurveFollowsTheCurve) {
     for (int y = 0; y < height(); ++y) ASSERT_EQ(span_union_count(y), 0);
 }
 
+// Shortened sweep ends (butt caps, bevel joins) must not bend the stroke
+// away from the path: the band across the arch's middle stays centred on it.
+TEST_F(StrokeTest, ShortenedCurveSweepStaysOnThePath) {
+    for (const int join : {kJoinBevel, kJoinRound}) {
+        clear_screen();
+        stroke(path({40, 200}, {Seg{{200, 200}, true, {40, 40}, {200, 40}}}), 20, join, kCapButt);
+        int top = -1, bottom = -1;
+        for (int y = 40; y < 130; ++y) {
+            if (pixel(120, y) == kBackground) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << "join " << join;
+        EXPECT_NEAR((top + bottom) / 2.0, 80.0, 1.0) << "join " << join;
+        EXPECT_NEAR(bottom - top + 1, 20, 2) << "join " << join;
+    }
+}
+
 TEST_F(StrokeTest, CurvesInThinAndBilevelStrokes) {
     const auto arch = [&] { return path({40, 200}, {Seg{{200, 200}, true, {40, 40}, {200, 40}}}); };
     // Thin: one pixel on the curve's middle, nothing on the chord.

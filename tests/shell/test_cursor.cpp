@@ -143,6 +143,31 @@ TEST_F(CursorTest, AnInnerShowWaitsForTheOuterOne) {
     EXPECT_EQ(changed(painted, screen()), shape_pixels(arrow_cursor(), kX, kY));
 }
 
+// Whatever a click does, once it has been handled every hide has had its
+// show: the cursor is on the screen at the pointer.
+TEST_F(CursorTest, EveryActionEndsWithTheCursorShown) {
+    struct Step {
+        const char* what;
+        int x, y;
+        platform::Button button;
+    };
+    const Step steps[] = {
+        {"tool button", kToolboxOriginX + 5 + 18 * 4 + 8, kToolboxOriginY + 29, platform::Button::Left},
+        {"palette box", kToolboxOriginX + 5 + 11 * 3 + 4, kToolboxOriginY + 45, platform::Button::Right},
+        {"refresh button", kToolboxOriginX + 209 + 8, kToolboxOriginY + 27, platform::Button::Left},
+        {"Final window", 100, 300, platform::Button::Left},
+        {"Draw window", 450, 300, platform::Button::Left},
+        {"desktop", 268, 200, platform::Button::Left},
+        {"menu title", 100, 8, platform::Button::Left},
+    };
+    for (const Step& s : steps) {
+        click(s.x, s.y, s.button);
+        EXPECT_EQ(cursor_state().hide_depth, 0) << s.what;
+        EXPECT_TRUE(cursor_state().drawn) << s.what;
+        EXPECT_EQ(cursor_state().x, s.x) << s.what;
+    }
+}
+
 TEST_F(CursorTest, NothingIsDrawnUnderAFullScreenPicture) {
     fullscreen_shown() = 1;
     update_cursor(kX, kY, kCursorMove);
