@@ -81,7 +81,7 @@ std::int64_t mapfill_bitmap_size(std::int32_t w, std::int32_t h, std::uint8_t bi
 
 // A colour: palette slot of its SpotColor meaning, the slot's red, green and
 // blue when it was made, its gray value, and six bytes carried unchanged.
-// Two specs are equal when their first six bytes are equal.
+// Two colours are equal when their first six bytes are equal.
 struct ColourSpec {
     std::uint16_t slot = 0;
     std::uint8_t red = 0;

@@ -170,10 +170,10 @@ bool choose_buildmode(int mode) {
 int level_to_slot(int level) { return g_model.level_to_slot[static_cast<std::size_t>(level & 15)]; }
 int slot_to_level(int slot) { return g_model.slot_to_level[static_cast<std::size_t>(slot & 15)]; }
 
-int display_slot(const ColourSpec& spec) {
+int display_slot(const ColourSpec& colour_spec) {
     if (build_mode() == shell::kBuildGrayScale)
-        return kGrayLevelToSlot[static_cast<std::size_t>(gray_level(spec.gray))];
-    return spec.slot & 15;
+        return kGrayLevelToSlot[static_cast<std::size_t>(gray_level(colour_spec.gray))];
+    return colour_spec.slot & 15;
 }
 
 int box_slot(int box) {

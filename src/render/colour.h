@@ -91,13 +91,13 @@ int level_to_slot(int level);
 int slot_to_level(int slot);
 
 // The slot a ColourSpec is drawn with: in GrayScale the gray level's slot,
-// otherwise the spec's own slot.
-int display_slot(const ColourSpec& spec);
+// otherwise the colour's own slot.
+int display_slot(const ColourSpec& colour_spec);
 // The slot box `box` shows now.
 int box_slot(int box);
-// The spec a click on `box` gives (extra bytes zero).
+// The colour a click on `box` gives (extra bytes zero).
 ColourSpec spec_of_box(int box);
-// Stores the spec of `box` in the attribute colours of `role` (fill; stroke
+// Stores the colour of `box` in the attribute colours of `role` (fill; stroke
 // and background; background alone), keeping their extra bytes. Nothing for
 // a BuildMode other than 0 or 1 or a box outside 0..15.
 void spec_from_box(int box, int role);

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-ColourSpec spec(int slot, int red, int green, int blue, int gray) {
+ColourSpec colour_spec(int slot, int red, int green, int blue, int gray) {
     ColourSpec c;
     c.slot = static_cast<std::uint16_t>(slot);
     c.red = static_cast<std::uint8_t>(red);
@@ -108,7 +108,7 @@ TEST_F(ColourTest, DisplaySlotFollowsTheSlotInSpotColorAndTheGrayLevelInGrayScal
         {4, 136, 4, 13}, {13, 64, 13, 0}, {1, 160, 1, 1},  {14, 1, 14, 14},
     };
     for (const Case& c : cases) {
-        const ColourSpec s = spec(c.slot, 1, 2, 3, c.gray);
+        const ColourSpec s = colour_spec(c.slot, 1, 2, 3, c.gray);
         set_buildmode(shell::kBuildSpotColor);
         EXPECT_EQ(display_slot(s), c.spot_slot) << "slot " << c.slot << " gray " << c.gray;
         set_buildmode(shell::kBuildGrayScale);
@@ -247,10 +247,10 @@ protected:
     void SetUp() override {
         ColourTest::SetUp();
         const PaletteEntry& four = colour_model().spot[4];
-        ColourSpec s4 = spec(4, four.red, four.green, four.blue, four.gray);
+        ColourSpec s4 = colour_spec(4, four.red, four.green, four.blue, four.gray);
         s4.extra = {1, 2, 3, 4, 5, 6};
-        const ColourSpec s7 = spec(7, 32, 68, 182, 69);
-        const ColourSpec foreign = spec(300, 1, 2, 3, 4);
+        const ColourSpec s7 = colour_spec(7, 32, 68, 182, 69);
+        const ColourSpec foreign = colour_spec(300, 1, 2, 3, 4);
         TreeNode* p1 = path({colour_op(OpType::kSetincol, s4), colour_op(OpType::kSetstkcol, s7)});
         TreeNode* p2 = path({colour_op(OpType::kSetbckcol, s4), colour_op(OpType::kSetincol, foreign)});
         link_next(p1, p2);
