@@ -77,7 +77,7 @@ Cubic cubic_of(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3) {
              static_cast<double>(p3.y)}};
 }
 
-// The part of c from parameter t on (de Casteljau), or up to t.
+// The part of c from parameter t on (de Casteljau).
 Cubic split_after(const Cubic& c, double t) {
     Cubic r{};
     double ax[4], ay[4];
@@ -102,6 +102,7 @@ Cubic split_after(const Cubic& c, double t) {
     return out;
 }
 
+// The part of c up to parameter t.
 Cubic split_before(const Cubic& c, double t) {
     Cubic rev{};
     for (int i = 0; i < 4; ++i) {
@@ -124,9 +125,9 @@ WorldPoint point_on(const Cubic& c, double t) {
             trunc_world(b0 * c.y[0] + b1 * c.y[1] + b2 * c.y[2] + b3 * c.y[3])};
 }
 
-// The parameter at which the curve first lies `length` away from its end
-// `from_end` (0 the start, 3 the end), found by bisection; 1 (or 0) when it
-// never gets that far.
+// The parameter at which the curve lies `length` away from its start (or,
+// with from_end, from its end), found by bisection; the far end's parameter
+// when the curve never gets that far.
 double parameter_at(const Cubic& c, bool from_end, double length) {
     const WorldPoint anchor = from_end ? point_on(c, 1.0) : point_on(c, 0.0);
     double near_t = from_end ? 1.0 : 0.0;

@@ -56,17 +56,21 @@ bool is_hidden_position(int x, int y) { return x == kCursorHiddenX && y == kCurs
 // Draws a shape with exclusive-or in the current window's write mode slot,
 // then puts that mode back.
 void draw_shape(const CursorShape& shape, int x, int y) {
+    // The window's write-mode byte and the mode in force can differ (a
+    // renderer may have set replace mode for the window's contents); both are
+    // put back as they were, so a cursor drawn in the middle of a drawing
+    // routine never changes how that routine goes on drawing.
     Window* win = current_window();
-    const int previous = (win != nullptr && win->write_mode_ref != nullptr) ? *win->write_mode_ref : app().write_mode;
+    const int mode_in_force = app().write_mode;
+    const bool has_byte = win != nullptr && win->write_mode_ref != nullptr;
+    const int window_byte = has_byte ? *win->write_mode_ref : mode_in_force;
     if (win != nullptr)
         set_window_write_mode(*win, kWriteXor);
     else
         set_write_mode(kWriteXor);
     draw_glyph16(x - shape.hot_x, y - shape.hot_y, shape.rows);
-    if (win != nullptr)
-        set_window_write_mode(*win, previous);
-    else
-        set_write_mode(previous);
+    if (has_byte) *win->write_mode_ref = static_cast<std::uint8_t>(window_byte);
+    set_write_mode(mode_in_force);
 }
 
 }  // namespace

@@ -55,6 +55,23 @@ protected:
     std::vector<std::uint8_t> clean;
 };
 
+// A cursor drawn while a routine draws in replace mode (a notice shown in
+// the middle of a render) must leave that mode, and the window's own byte,
+// as they were.
+TEST_F(CursorTest, DrawingTheCursorKeepsTheWriteModeInForce) {
+    Window* win = current_window();
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(win->write_mode_ref, nullptr);
+    *win->write_mode_ref = static_cast<std::uint8_t>(kWriteXor);
+    set_write_mode(kWriteReplace);
+    update_cursor(kX, kY, kCursorMove);
+    EXPECT_EQ(app().write_mode, kWriteReplace);
+    EXPECT_EQ(*win->write_mode_ref, kWriteXor);
+    hide_cursor();
+    EXPECT_EQ(app().write_mode, kWriteReplace);
+    EXPECT_EQ(screen(), clean);
+}
+
 TEST_F(CursorTest, EachToolDrawsItsShapeWithTheHotSpotOnThePointer) {
     struct Case {
         int tool;
