@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "bitmap/bitmap_layer.h"
+#include "edit/edit_setup.h"
+#include "edit/points_setup.h"
+#include "edit/storage_edit.h"
 #include "model/document_state.h"
 #include "model/model_hooks.h"
 #include "platform/backend.h"
@@ -104,6 +108,7 @@ void init_application() {
     init_screen_rects();
 
     // Selection hooks.
+    edit::init_selection_hooks();
 
     // Constraint hooks.
 
@@ -116,6 +121,7 @@ void init_application() {
     init_box_tree();
 
     // Bitmap-layer state and its hook.
+    bitmap::init_bitmap_layer();
 
     // Toolbox hooks.
     init_toolbox_hooks();
@@ -123,6 +129,8 @@ void init_application() {
 
     // Menu hooks.
     init_menu_hooks();
+    edit::init_point_editing();
+    edit::init_storage_commands();
 
     // Font reader's buffer.
 
