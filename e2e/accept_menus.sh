@@ -144,4 +144,95 @@ check_cell_empty type_final.png 272 64 "Draw type check mark while Final is curr
 expect_count_at_least type_final.png 272 80 279 95 15 4 "Final type check mark"
 expect_pixels mode_final.png 290 70 1 300 50 1
 expect_same mode_before.png mode_after.png "releasing on Window Mode in a SpotColor Final window"
+# Window ▸ RenderScope: "  Illustration" marked at start; choosing
+# "  LastGroup" moves the mark (sub-menu rows 32, 48, 64, marks at x 272).
+run_kst scope <<'EOF'
+move 200 8
+press left
+move 200 40
+shot scope1.png
+move 300 56
+release left
+move 200 8
+press left
+move 200 40
+shot scope2.png
+release left
+quit
+EOF
+expect_status 0 "render scope script"
+expect_count_at_least scope1.png 272 32 279 47 15 4 "Illustration scope mark"
+check_cell_empty scope1.png 272 48 "LastGroup mark at start"
+check_cell_empty scope2.png 272 32 "Illustration mark after LastGroup"
+expect_count_at_least scope2.png 272 48 279 63 15 4 "LastGroup scope mark"
+check_cell_empty scope2.png 272 64 "LastPath mark"
+
+# In GrayScale the Final window's Mode item has the seven-entry list at
+# (264, 45) 120 x 118 (frame x 266 and 381, bottom y 160), with marks on
+# "  OUTPUTFills" and "  CellSize: 2"; choosing "  CellSize: 8" moves the
+# cell-size mark.
+run_kst grayfinal <<'EOF'
+move 100 8
+press left
+move 100 88
+move 200 100
+release left
+click 150 300
+move 200 8
+press left
+move 200 56
+shot fmode1.png
+move 300 150
+release left
+move 200 8
+press left
+move 200 56
+shot fmode2.png
+release left
+quit
+EOF
+expect_status 0 "GrayScale Final mode script"
+expect_rect fmode1.png 267 160 380 160 15
+expect_rect fmode1.png 266 47 266 160 15
+expect_rect fmode1.png 381 47 381 160 15
+for k in 0 4; do expect_count_at_least fmode1.png 272 $((48 + 16 * k)) 279 $((63 + 16 * k)) 15 4 "Final mode mark $k"; done
+for k in 1 2 3 5 6; do check_cell_empty fmode1.png 272 $((48 + 16 * k)) "Final mode entry $k unmarked"; done
+for k in 0 6; do expect_count_at_least fmode2.png 272 $((48 + 16 * k)) 279 $((63 + 16 * k)) 15 4 "Final mode mark $k after CellSize: 8"; done
+for k in 1 2 3 4 5; do check_cell_empty fmode2.png 272 $((48 + 16 * k)) "Final mode entry $k after CellSize: 8"; done
+# Moving along the bar from File to Options: File's highlight and pull-down
+# go, Options' 72 x 16 highlight at x 72 and its pull-down (72, 16) 120 x 115
+# come (frame at x 74 and 189, bottom line y 128).
+run_kst switch <<'EOF'
+move 400 300
+shot before.png
+move 40 8
+press left
+move 120 8
+move 400 300
+shot options.png
+release left
+shot after.png
+quit
+EOF
+expect_status 0 "title switch script"
+expect_rect options.png 0 0 7 15 0
+expect_rect options.png 72 0 79 15 15
+expect_rect options.png 136 0 143 15 15
+expect_rect options.png 144 0 151 15 0
+expect_rect options.png 75 128 188 128 15
+expect_rect options.png 74 16 74 128 15
+expect_rect options.png 189 16 189 128 15
+expect_rect options.png 72 129 191 130 0
+expect_pixels options.png 1 20 1 1 140 1 71 49 15
+expect_same before.png after.png "screen after the menus closed"
+# A right press on the menu bar opens nothing.
+run_kst right <<'EOF'
+move 40 8
+shot before.png
+click 40 8 right
+shot after.png
+quit
+EOF
+expect_status 0 "right press script"
+expect_same before.png after.png "right press on the menu bar"
 finish

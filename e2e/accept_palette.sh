@@ -56,6 +56,12 @@ quit
 EOF
 expect_status 0 "BuildMode script"
 indicators spot_clicks.png 12 11
+# The last-clicked marker left boxes 8 (slot 6) and 3 (slot 12) whole and
+# now frames box 5.
+expect_rect spot_clicks.png 101 71 109 81 6
+expect_rect spot_clicks.png 46 71 54 81 12
+n=$(python3 "$E2E/pngpix.py" count "$WORK/spot_clicks.png" 68 71 76 81 11)
+if [ "$n" -lt 99 ]; then pass; else fail "no marker on the last clicked box 5"; fi
 # GrayScale: the live palette is the gray ramp by slot level.
 check_palette gray.png 14 "8 8 8"
 check_palette gray.png 2 "36 36 36"
@@ -120,6 +126,39 @@ expect_rect editor.png 341 264 375 271 14
 check_palette editor.png 6 "40 20 124"
 check_palette dragged.png 6 "168 20 124"
 check_palette cancelled.png 6 "40 20 124"
+expect_rect dragged.png 227 265 232 270 15
+expect_rect dragged.png 192 265 197 270 14
+
+# " reset " puts the remembered colour back and keeps the dialog; a drag to
+# the far right clamps at 65535 (red 255); " SAVE " keeps the new colour.
+run_kst editor2 <<'EOF'
+move 100 8
+press left
+move 100 72
+move 200 72
+release left
+move 185 268
+press left
+move 220 268
+release left
+control 80
+move 634 474
+shot reset.png
+move 185 268
+press left
+move 500 268
+release left
+control 82
+move 634 474
+shot saved.png
+quit
+EOF
+expect_status 0 "palette editor reset and save script"
+check_palette reset.png 6 "40 20 124"
+expect_rect reset.png 163 170 442 170 0
+expect_rect reset.png 192 265 197 270 15
+check_palette saved.png 6 "252 20 124"
+expect_same before.png saved.png "screen after SAVE (the palette entry aside)"
 expect_same before.png cancelled.png "screen after the palette editor's cancel"
 
 # Refusals of the palette editor: in GrayScale, and for a system-gray box.

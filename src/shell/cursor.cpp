@@ -144,6 +144,11 @@ CursorState cursor_state() { return g_cursor; }
 
 void reset_cursor() { g_cursor = CursorState{}; }
 
+void forget_cursor_hides() {
+    g_cursor.hide_depth = 0;
+    g_cursor.drawn = false;
+}
+
 void init_cursor_hooks() {
     module_hooks().update_cursor = update_cursor;
     add_reset_function(reset_cursor);

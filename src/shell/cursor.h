@@ -54,4 +54,10 @@ CursorState cursor_state();
 void init_cursor_hooks();
 void reset_cursor();
 
+// A full-screen picture covered the whole screen, cursor included, and hides
+// and shows do nothing while it is up, so the hides counted before it can
+// never be ended. Called when the desktop replaces the picture: no cursor
+// image is left on the screen and no routine is still hiding it.
+void forget_cursor_hides();
+
 }  // namespace kst::shell

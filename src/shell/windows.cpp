@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "platform/display.h"
 #include "shell/app_state.h"
+#include "shell/cursor.h"
 #include "shell/graphics.h"
 #include "shell/module_hooks.h"
 #include "shell/title_glyphs.h"
@@ -274,6 +275,7 @@ void activate_window(Window& win) {
 }
 
 void redraw_desktop() {
+    if (fullscreen_shown() != 0) forget_cursor_hides();
     move_cursor(kToolboxX + 25, kToolboxY + 22);
     hide_cursor();
     fill_rect(platform::kScreenWidth, platform::kScreenHeight, 0, 0, kDesktopColour, kWriteReplace);
