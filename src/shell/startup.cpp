@@ -27,6 +27,7 @@
 #include "render/colour.h"
 #include "render/render_driver.h"
 #include "render/fill_setup.h"
+#include "text/type1_reader.h"
 #include "shell/windows.h"
 
 namespace kst::shell {
@@ -133,6 +134,7 @@ void init_application() {
     edit::init_storage_commands();
 
     // Font reader's buffer.
+    text::init_font_reader();
 
     // Dialog hooks.
     init_dialog_hooks();

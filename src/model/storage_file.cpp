@@ -1,0 +1,155 @@
+// Saving and loading Storage files through the illustration file's stream
+// writer, validator and reader.
+#include "model/storage_file.h"
+
+#include <array>
+#include <vector>
+
+#include "model/document_state.h"
+#include "model/glyph_cache.h"
+#include "model/illustration_file.h"
+#include "model/model_hooks.h"
+#include "model/settings.h"
+#include "model/storage.h"
+#include "platform/byte_reader.h"
+#include "platform/files.h"
+
+namespace kst {
+
+namespace {
+
+constexpr int kSavedPause = 120;
+
+std::array<std::uint8_t, kSettingsBlockSize> g_scratch{};
+
+void show_box(const std::string& text) {
+    if (model_hooks().message_box) model_hooks().message_box(text.c_str());
+}
+
+// An operation's failure text with the device-error text appended.
+void show_with_device_error(const std::string& text) {
+    const ModelHooks& h = model_hooks();
+    if (h.set_text_buffer && h.text_buffer) {
+        h.set_text_buffer(text.c_str());
+        if (h.append_device_error) h.append_device_error();
+        show_box(h.text_buffer());
+    } else {
+        show_box(text);
+    }
+}
+
+int mark_glyphs(TreeNode* root) {
+    return model_hooks().mark_used_glyphs ? model_hooks().mark_used_glyphs(root)
+                                          : mark_used_glyphs(root);
+}
+
+void close_requester() {
+    if (model_hooks().close_file_requester) model_hooks().close_file_requester(false);
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> storage_settings_block() { return g_scratch; }
+
+void reset_storage_file() { g_scratch.fill(0); }
+
+int save_storage(const std::string& path) {
+    DocumentState& d = document();
+    const ModelHooks& h = model_hooks();
+    if (!d.storage_root) {
+        show_box("'Storage' area is empty.");
+        return 0;
+    }
+    mark_glyphs(d.storage_root);
+    d.io_count = 0;
+    if (h.begin_device_errors) h.begin_device_errors();
+    const std::vector<std::uint8_t> image =
+        build_file_image(kKindStorage, g_scratch.data(), d.storage_root, d.glyph_cache);
+    // Never report a file as saved that the reader would refuse.
+    if (!validate_illustration_image(image).ok) {
+        show_box("ERROR:  " + path + "  is NOT saved: the Storage tree is damaged.");
+        return 0;
+    }
+    bool open_failed = false;
+    int err = 0;
+    if (!write_file_atomically(path, image, &open_failed, &err)) {
+        if (open_failed)
+            show_box("ERROR:  " + platform::system_error_text(err));
+        else
+            show_with_device_error("ERROR:  " + path + "  is NOT saved. ");
+        return 0;
+    }
+    d.io_count = static_cast<std::int32_t>(image.size());
+    const std::string saved = "Storage is saved to " + path + ".";
+    if (h.set_text_buffer) h.set_text_buffer(saved.c_str());
+    if (h.status_box) h.status_box(saved.c_str());
+    if (h.pause_ticks) h.pause_ticks(kSavedPause);
+    if (h.close_status_box) h.close_status_box();
+    close_requester();
+    return 1;
+}
+
+int load_storage(const std::string& path) {
+    const ModelHooks& h = model_hooks();
+    if (h.begin_device_errors) h.begin_device_errors();
+    {
+        // A file larger than any Storage could be is not read at all.
+        platform::File probe;
+        if (probe.open(path, platform::OpenMode::ReadBinary) &&
+            probe.size() > static_cast<long>(kMaxFileSize)) {
+            show_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
+            return 0;
+        }
+    }
+    std::vector<std::uint8_t> image;
+    int err = 0;
+    if (!platform::read_whole_file(path, image, &err)) {
+        show_with_device_error("Unable to FIND 'Storage' file on disk. " +
+                               platform::system_error_text(err));
+        return 0;
+    }
+    return load_storage_image(image, path);
+}
+
+int load_storage_image(std::span<const std::uint8_t> image, std::string_view name) {
+    DocumentState& d = document();
+    if (image.size() < kFileHeaderSize || image[0] != kFileMagic ||
+        (image[1] != kKindIllustration && image[1] != kKindStorage)) {
+        show_box("This is NOT a Kestrana file.");
+        return 0;
+    }
+    StreamCheck check = validate_illustration_image(image);
+    // A file without any object would cost the Storage in memory and then
+    // be reported as a lack of memory.
+    if (check.ok && check.nodes == 0) {
+        check.ok = false;
+        check.cause = "it holds no objects";
+    }
+    if (!check.ok) {
+        show_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
+                 ").");
+        return 0;
+    }
+    std::copy_n(image.begin() + kFileHeaderSize, kSettingsBlockSize, g_scratch.begin());
+    free_storage();
+    d.io_count = 0;
+
+    platform::ByteReader reader(image);
+    reader.seek(kFileHeaderSize + kSettingsBlockSize);
+    TreeNode* root = read_tree(reader);
+    if (root) append_glyph_entries(read_glyph_section(reader));
+    d.io_count = static_cast<std::int32_t>(reader.pos() - (kFileHeaderSize + kSettingsBlockSize));
+    close_requester();
+    if (!root) {
+        // The build cursors may name records of the freed partial tree.
+        d.last_path = nullptr;
+        d.last_op = nullptr;
+        show_box("INSUFFICIENT MEMORY for 'Storage' load.");
+        return 0;
+    }
+    d.storage_root = root;
+    show_box(std::string(name) + "  is LOADED to Storage.");
+    return 1;
+}
+
+}  // namespace kst
