@@ -5,6 +5,7 @@
 // look.
 #include "edit/plot_tool.h"
 
+#include "edit/constraints.h"
 #include "edit/hit_test.h"
 #include "edit/points.h"
 #include "edit/selection.h"
@@ -217,6 +218,7 @@ TreeNode* plot_start_path(std::int32_t x, std::int32_t y) {
     if (have_last && d.last_op == d.last_path->ops && op_type(d.last_op) == OpType::kMoveto &&
         count_segments(d.last_path) == 0) {
         set_stored_point(d.last_op, 0, {stored_of(x), stored_of(y)});
+        set_reference_point(d.last_op, d.last_path);
         select_path(d.last_path);
         return d.last_path;
     }
@@ -248,6 +250,7 @@ TreeNode* plot_start_path(std::int32_t x, std::int32_t y) {
     d.last_op = node->ops;
     d.subpath_start = op_point(node->ops, 0);
     d.subpath_start_loaded = false;
+    set_reference_point(d.last_op, node);
     redraw_path_outline(node);
     select_path(node);
     return node;
@@ -262,7 +265,11 @@ bool append_segment(OpRecord* op) {
     clear_selection();
     redraw_path_outline(path);
     const bool linked = insert_op_after(op, d.last_op, path, true);
-    if (!linked) free_op(op);
+    if (linked) {
+        set_reference_point(op, path);
+    } else {
+        free_op(op);
+    }
     normalize_smooth_flags(path);
     redraw_path_outline(path);
     select_path(path);
@@ -315,6 +322,8 @@ bool continue_path() {
     DocumentState& d = document();
     d.last_path = path;
     d.last_op = last_segment(path);
+    // A reversal rebuilds the ops: the picked point is now the last anchor.
+    set_reference_point(d.last_op, path);
     select_path(path);
     return true;
 }

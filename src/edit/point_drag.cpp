@@ -3,6 +3,8 @@
 // control point two of them share moves once.
 #include "edit/point_drag.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "edit/points.h"
 #include "edit/selection.h"
 #include "model/document_state.h"
+#include "model/model_hooks.h"
 #include "shell/app_state.h"
 
 namespace kst::edit {
@@ -172,6 +175,10 @@ void DragContext::drag_anchor(OpRecord* g, PointLoc anchor, Vec t) {
     }
 }
 
+// Byte 47 of a map fill: its cell size, signed.
+constexpr std::size_t kMapCellOffset = 47;
+constexpr const char* kMapCellNotice = "***  alter_partreg #1 ";
+
 // The angle's turn as the gradient command takes it (2 pi as 6.28318).
 constexpr double kTwoPi = 6.28318;
 constexpr double kDegrees = 360.0;
@@ -211,6 +218,42 @@ void fit_gradient_frames(TreeNode* path) {
     }
 }
 
+void fit_map_frames(TreeNode* path) {
+    if (!is_path(path)) return;
+    for (OpRecord* m = path->ops; m; m = op_next(m)) {
+        if (op_type(m) != OpType::kMapfill) continue;
+        std::int64_t cell = static_cast<std::int8_t>(op_u8(m, kMapCellOffset));
+        if (cell == 0) {
+            notice_line(kMapCellNotice);
+            cell = 1;
+        }
+        if (cell < 0) cell = -cell;
+        std::int64_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+        bool any = false;
+        for (OpRecord* op = path->ops; op && is_segment_op(op); op = op_next(op)) {
+            const int pairs = op_type(op) == OpType::kCurveto ? 3 : 1;
+            for (int k = 0; k < pairs; ++k) {
+                const StoredPoint p = world_point(op, k);
+                if (!any || p.x < xmin) xmin = p.x;
+                if (!any || p.x > xmax) xmax = p.x;
+                if (!any || p.y < ymin) ymin = p.y;
+                if (!any || p.y > ymax) ymax = p.y;
+                any = true;
+            }
+        }
+        if (!any) return;
+        const std::int64_t right = xmin + (xmax - xmin + cell - 1) / cell * cell;
+        const std::int64_t bottom = ymin + (ymax - ymin + cell - 1) / cell * cell;
+        PlacementBox box = op_placement(m);
+        const auto c32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        box.p0x = box.p3x = c32(xmin);
+        box.p0y = box.p1y = c32(ymin);
+        box.p1x = box.p2x = c32(right);
+        box.p2y = box.p3y = c32(bottom);
+        op_set_placement(m, box);
+    }
+}
+
 void drag_jewel_to(Jewel& jewel, std::int32_t x, std::int32_t y) {
     if (!is_path(jewel.path) || !jewel.points) return;
     DragContext ctx(jewel.path);
@@ -235,6 +278,7 @@ void drag_point_step(std::int32_t x, std::int32_t y) {
     redraw_path_outline(path);
     drag_jewel_to(*j, x, y);
     fit_gradient_frames(path);
+    fit_map_frames(path);
     redraw_path_outline(path);
     show_selection_jewels(kListSingle);
     show_selection_jewels(kListMulti);

@@ -23,6 +23,11 @@ void drag_jewel_to(Jewel& jewel, std::int32_t x, std::int32_t y);
 // Refits the corners of the path's gradient fills to its points, turned by
 // each fill's angle.
 void fit_gradient_frames(TreeNode* path);
+// Refits the frames of the path's map fills to the box of its points, in
+// whole cells (the fill's cell size, byte 47, in world units; 0 counts as 1
+// after a notice). The nominal width and height stay: the bitmap's length
+// depends on them.
+void fit_map_frames(TreeNode* path);
 
 // One motion of the point-drag tool: the grabbed jewel goes to (x, y) and
 // the path is redrawn. Without a grabbed jewel it shows "NO point is

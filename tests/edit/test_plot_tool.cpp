@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "edit/constraints.h"
 #include "edit/plot_tool.h"
 #include "edit/points.h"
 #include "edit/points_setup.h"
@@ -199,6 +200,62 @@ TEST_F(PlotToolTest, BoundsAreKeptWhereNoWindowDrawsThePath) {
     EXPECT_EQ(ymin, 2000);
     EXPECT_EQ(xmax, 5000);
     EXPECT_EQ(ymax, 3000);
+}
+
+}  // namespace
+}  // namespace kst::edit::points_testing
+
+namespace kst::edit::points_testing {
+namespace {
+
+// Every point the plot tool makes becomes the XYaxis reference, so Alt pulls
+// the pointer onto the lines through the point just made.
+TEST_F(PlotToolTest, EveryPlottedPointBecomesTheAxisReference) {
+    struct Step {
+        char kind;  // 'M' start, 'L' line, 'C' curve
+        std::int32_t x, y;
+    } steps[] = {{'M', 2560, 2560}, {'M', 5120, 2560}, {'L', 12800, 2560}, {'C', 12800, 10240}, {'L', 5120, 10240}};
+    for (const Step& s : steps) {
+        if (s.kind == 'M') {
+            ASSERT_NE(plot_start_path(s.x, s.y), nullptr);
+        } else if (s.kind == 'L') {
+            ASSERT_TRUE(plot_add_line(s.x, s.y));
+        } else {
+            ASSERT_TRUE(plot_add_curve(s.x, s.y));
+        }
+        const DocumentState& d = document();
+        EXPECT_EQ(reference_op(), d.last_op) << s.kind << " " << s.x;
+        EXPECT_EQ(reference_path(), d.last_path) << s.kind << " " << s.x;
+        ASSERT_NE(reference_op(), nullptr);
+        EXPECT_EQ(world_point(reference_op(), 0).x, s.x);
+        EXPECT_EQ(world_point(reference_op(), 0).y, s.y);
+    }
+    // The pull itself: a pointer further off in x than in y takes the last
+    // point's y.
+    set_restriction_mode(kRestrictXYAxis);
+    const shell::Window& w = shell::window(0);
+    std::int32_t wx = 15000, wy = 11000;
+    const shell::PixelPos rel = shell::world_to_pixel(wx, wy, w);
+    std::int32_t sfx = rel.x, sfy = rel.y;
+    constrain_pointer(rel.x, rel.y, sfx, sfy, wx, wy);
+    EXPECT_EQ(wx, 15000);
+    EXPECT_EQ(wy, 10240);
+}
+
+// Continuing from a path's moveto reverses it; the picked point, now the
+// last anchor, stays the reference.
+TEST_F(PlotToolTest, ContinuedEndpointIsTheAxisReference) {
+    TreeNode* p = plot_start_path(2560, 2560);
+    plot_add_line(12800, 2560);
+    plot_add_line(12800, 10240);
+    clear_selection();
+    const shell::PixelPos px = shell::world_to_pixel(2560, 2560, shell::window(0));
+    select_at_pixel(true, 2560, 2560, px.x >> 8, px.y >> 8);
+    ASSERT_EQ(selected_point_count(), 1);
+    ASSERT_TRUE(continue_path());
+    EXPECT_EQ(reference_path(), p);
+    EXPECT_EQ(reference_op(), document().last_op);
+    EXPECT_EQ(world_point(reference_op(), 0).x, 2560);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/model_hooks.h"
 
 #include "edit/jewels.h"
 #include "edit/point_drag.h"
@@ -117,6 +121,47 @@ TEST_F(PointsModelTest, GradientFrameFollowsThePointsAtItsAngle) {
         }
     }
     EXPECT_EQ(matched, 4);
+}
+
+// A map fill's frame follows the points in whole cells (byte 47 is the cell
+// size); its nominal size, and so its bitmap, stays as loaded.
+TEST_F(PointsModelTest, MapFrameFollowsThePointsInWholeCells) {
+    static std::vector<std::string> notices;
+    notices.clear();
+    model_hooks().show_message = [](const char* t) { notices.emplace_back(t); };
+    struct Case {
+        std::int8_t cell;
+        std::int32_t right, bottom;  // the frame's far corner
+        bool notice;
+    } cases[] = {{64, 512, 330, false}, {100, 500, 310, false}, {0, 500, 300, true}, {-64, 512, 330, false}};
+    for (const Case& c : cases) {
+        TreeNode* p = make_path({M(0, 10), L(400, 10), C(400, 300, 500, 100, 450, 300), L(0, 10)});
+        const PlacementBox stale = PlacementBox::axis_aligned(7, 7, 3, 3);
+        const std::array<std::uint8_t, 2> bitmap{0xA5, 0x5A};
+        OpRecord* m = init_mapfill(1, stale, 9, static_cast<std::uint8_t>(c.cell), bitmap);
+        ASSERT_NE(m, nullptr);
+        op_set_next(m, op_next(nth_op(p, 3)));
+        op_set_next(nth_op(p, 3), m);
+        notices.clear();
+        fit_map_frames(p);
+        const PlacementBox b = op_placement(m);
+        EXPECT_EQ(b.p0x, 0) << int{c.cell};
+        EXPECT_EQ(b.p0y, 10) << int{c.cell};
+        EXPECT_EQ(b.p1x, c.right) << int{c.cell};
+        EXPECT_EQ(b.p1y, 10) << int{c.cell};
+        EXPECT_EQ(b.p2x, c.right) << int{c.cell};
+        EXPECT_EQ(b.p2y, c.bottom) << int{c.cell};
+        EXPECT_EQ(b.p3x, 0) << int{c.cell};
+        EXPECT_EQ(b.p3y, c.bottom) << int{c.cell};
+        EXPECT_EQ(b.w, 3);
+        EXPECT_EQ(b.h, 3);
+        EXPECT_EQ(mapfill_bitmap(m)[0], 0xA5);
+        EXPECT_EQ(op_u8(m, 46), 9);
+        EXPECT_EQ(notices.size(), c.notice ? 1u : 0u) << int{c.cell};
+        if (c.notice && !notices.empty()) {
+            EXPECT_EQ(notices[0], "***  alter_partreg #1 ");
+        }
+    }
 }
 
 }  // namespace
