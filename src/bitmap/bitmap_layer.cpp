@@ -9,7 +9,9 @@
 #include "bitmap/tiff_to_pcx.h"
 #include "shell/app_state.h"
 #include "shell/file_requester.h"
+#include "shell/graphics.h"
 #include "shell/module_hooks.h"
+#include "shell/windows.h"
 
 namespace kst::bitmap {
 
@@ -82,7 +84,16 @@ LayerPlacement place_bitmap_layer(shell::Window& win, int bw, int bh) {
 
 void draw_bitmap_layer(shell::Window& win) {
     if (!layer_loaded()) return;
+    const std::int32_t ox = win.origin_x, oy = win.origin_y;
     const LayerPlacement p = place_bitmap_layer(win, g_layer.desc.width, g_layer.desc.height);
+    if (win.origin_x != ox || win.origin_y != oy) {
+        // The window was cleared and its image area drawn at the old origin;
+        // the snap moved the view, so both are drawn again where the bitmap
+        // and the outlines now go.
+        shell::clear_window(win);
+        shell::draw_page_area(win);
+        shell::set_window_write_mode(win, shell::kWriteReplace);
+    }
     if (!p.visible) return;
     bitmap_draw(g_layer.desc, win, p.src_x, p.src_y, p.dst_x, p.dst_y, p.w, p.h, p.zoom);
 }

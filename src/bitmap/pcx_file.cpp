@@ -256,8 +256,11 @@ int save_window_pcx(const std::string& name) {
     close_requester();
     shell::Window* win = shell::current_window();
     if (!win) return 0;
+    // The pointer is drawn into the screen; it is no part of the picture.
+    shell::hide_cursor();
     const int r = pcx_save(name, win->x + win->border, win->y + win->title_h, win->outer_w - 2 * win->border,
                            win->inner_h, 4);
+    shell::show_cursor();
     shell::message_box(shell::text_buffer());
     return r;
 }

@@ -151,11 +151,15 @@ PcxDecodeResult decode_pcx(std::span<const std::uint8_t> file, const PcxHeader& 
                 map16[i] = static_cast<std::uint8_t>(slot_of_rgb(h.palette[3 * i], h.palette[3 * i + 1], h.palette[3 * i + 2]));
         }
     } else if (layout.bits_per_pixel == 8) {
-        if (file.size() >= kPcxHeaderSize + kPcx256PaletteSize &&
-            file[file.size() - kPcx256PaletteSize] == kPcx256PaletteMarker) {
-            const std::size_t base = file.size() - kPcx256PaletteSize + 1;
-            for (std::size_t i = 0; i < 256; ++i)
-                map256[i] = static_cast<std::uint8_t>(slot_of_rgb(file[base + 3 * i], file[base + 3 * i + 1], file[base + 3 * i + 2]));
+        platform::ByteReader table(file);
+        if (file.size() >= kPcxHeaderSize + kPcx256PaletteSize && table.seek(file.size() - kPcx256PaletteSize) &&
+            table.u8() == kPcx256PaletteMarker) {
+            for (std::size_t i = 0; i < 256; ++i) {
+                const int red = table.u8();
+                const int green = table.u8();
+                const int blue = table.u8();
+                map256[i] = static_cast<std::uint8_t>(slot_of_rgb(red, green, blue));
+            }
         } else {
             // Without a colour table the indices are read as gray values.
             result.palette_missing = true;

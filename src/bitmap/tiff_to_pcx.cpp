@@ -61,7 +61,7 @@ bool read_tiff_file(const std::string& name, std::vector<std::uint8_t>& bytes) {
 }
 
 bool write_output(const std::string& name, const std::vector<std::uint8_t>& image) {
-    const std::string partial = name + kPartialSuffix;
+    const std::string partial = platform::trim_file_name(name) + kPartialSuffix;
     shell::begin_device_errors();
     platform::File out;
     if (!out.open(partial, platform::OpenMode::WriteBinary)) {

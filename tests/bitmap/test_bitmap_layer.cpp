@@ -88,6 +88,26 @@ TEST_F(BitmapLayerTest, InitialOriginSnapsAndPlacesTheFirstPixel) {
     EXPECT_NE(window_pixel(16 + 64, 20), 9);
 }
 
+// The snap moves the view; the image area drawn under the layer moves with
+// it, so the bitmap's corner is the image area's corner.
+TEST_F(BitmapLayerTest, ImageAreaFollowsTheSnappedOrigin) {
+    make_layer(64, 32, 4, [](int, int) { return 9; });
+    shell::module_hooks().set_build_mode(shell::kBuildGrayScale);
+    shell::Window& w = draw_window();
+    w.draw_mode = shell::kDrawBitmapAndLine;
+    shell::set_zoom(0, w);
+    w.origin_x = -20 * 256;
+    w.origin_y = -20 * 256;
+    shell::refresh_window(false, w);
+    ASSERT_EQ(w.origin_x, -16 * 256);
+    ASSERT_EQ(window_pixel(16, 20), 9);
+    const int image = window_pixel(100, 100);
+    EXPECT_EQ(window_pixel(16, 60), image);
+    EXPECT_EQ(window_pixel(19, 60), image);
+    EXPECT_NE(window_pixel(15, 60), image);
+    EXPECT_NE(window_pixel(100, 19), image);
+}
+
 TEST_F(BitmapLayerTest, OriginSnapPerZoom) {
     struct Case {
         int zoom;

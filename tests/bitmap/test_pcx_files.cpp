@@ -131,6 +131,46 @@ TEST_F(PcxFileTest, GrayScaleWindowSavesAndLoadsWithoutRemapping) {
         for (int x = 0; x < 360; ++x) ASSERT_EQ(stored_pixel(storage, x, y), pattern(x + w.x + 1, y + w.y + w.title_h)) << x << "," << y;
 }
 
+// The pointer over the window is not part of the saved picture, and is on
+// the screen again afterwards.
+TEST_F(PcxFileTest, SavedWindowLeavesThePointerOut) {
+    // In GrayScale the saved palette is the program's own: no remapping
+    // when the file is decoded again.
+    shell::module_hooks().set_build_mode(shell::kBuildGrayScale);
+    shell::Window& w = shell::window(0);
+    shell::set_current_window(&w);
+    shell::hide_cursor();
+    paint(w.x + 1, w.y + w.title_h, 360, 431);
+    const int px = w.x + 100, py = w.y + 100;
+    shell::pointer().sx = px;
+    shell::pointer().sy = py;
+    shell::show_cursor();
+    const std::uint8_t* fb = platform::display().pixels();
+    auto screen_differs = [&] {
+        int n = 0;
+        for (int y = py; y < py + 16; ++y)
+            for (int x = px; x < px + 16; ++x) n += fb[y * platform::kScreenWidth + x] != pattern(x, y);
+        return n;
+    };
+    ASSERT_GT(screen_differs(), 0) << "the cursor is not drawn";
+    ASSERT_EQ(save_window_pcx("win.pcx"), 1);
+    EXPECT_GT(screen_differs(), 0) << "the cursor did not come back";
+
+    const auto bytes = file_bytes("win.pcx");
+    PcxHeader h;
+    PcxLayout layout;
+    ASSERT_TRUE(parse_pcx_header(bytes, h));
+    ASSERT_EQ(check_pcx_header(h, layout), PcxError::None);
+    testing::RowCollector rows;
+    decode_pcx(bytes, h, layout, rows);
+    ASSERT_EQ(rows.rows.size(), 431u);
+    for (int y = 0; y < 431; ++y)
+        for (int x = 0; x < 360; ++x)
+            ASSERT_EQ(planar_pixel(rows.rows[static_cast<std::size_t>(y)], 45, 4, x),
+                      pattern(x + w.x + 1, y + w.y + w.title_h))
+                << x << "," << y;
+}
+
 // PCX files written by the other programs load as the grays of what those
 // programs read back from them.
 TEST_F(PcxFileTest, OtherProgramsFilesLoadAsTheirGrays) {
