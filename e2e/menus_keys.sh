@@ -23,12 +23,14 @@ key Space
 release left
 $PARK
 shot space_toolbox.png
-# The same over File > Print, which lies on the Final window's title bar.
+# The same over File > Print, which lies on the Final window's title bar;
+# the space chooses Print, whose dialog Cancel (391) takes away again.
 move 40 5
 press left
 move 40 120
 key Space
 release left
+control 391
 $PARK
 shot space_window.png
 # Window > Type > "  Final" with the arrow keys: four rows down to Type,

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "bitmap/bitmap_layer.h"
+#include "edit/attributes_setup.h"
 #include "edit/edit_setup.h"
 #include "edit/points_setup.h"
+#include "edit/transform_setup.h"
 #include "edit/storage_edit.h"
 #include "model/document_state.h"
 #include "model/model_hooks.h"
@@ -15,6 +17,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "print/print_dialog.h"
+#include "postscript/output_commands.h"
 #include "shell/app_state.h"
 #include "shell/dialog_table.h"
 #include "shell/event_loop.h"
@@ -28,6 +32,7 @@
 #include "render/render_driver.h"
 #include "render/fill_setup.h"
 #include "text/type1_reader.h"
+#include "text/text_setup.h"
 #include "shell/windows.h"
 
 namespace kst::shell {
@@ -132,6 +137,7 @@ void init_application() {
     init_menu_hooks();
     edit::init_point_editing();
     edit::init_storage_commands();
+    edit::init_transforms();
 
     // Font reader's buffer.
     text::init_font_reader();
@@ -143,16 +149,20 @@ void init_application() {
     init_default_file_names();
 
     // Default field texts: PostScript output dialogs.
+    postscript::init_postscript_output();
 
     // Default field texts: stroke, page and image-size fields.
 
     // Default field texts: text-block dialog.
+    text::init_text_blocks();
 
     // Default field texts: SetValues spacing.
 
     // Default field texts: fill dialog.
+    edit::init_attribute_commands();
 
     // Default field texts: print dialog.
+    print::init_printing();
 
     connect_model_hooks();
 }

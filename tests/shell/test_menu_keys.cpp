@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "shell/app_state.h"
+#include "shell/dialog.h"
 #include "shell/event_loop.h"
 #include "shell/menu_track.h"
 #include "shell/screen_area.h"
@@ -39,8 +40,8 @@ protected:
 
 // The button is held on a title, the pointer moves onto an entry that lies
 // over something else on the desktop, space is pressed there, then the button
-// comes up: the menu closes, nothing under it reacted, and every pixel is as
-// before (none of these entries runs a command that draws).
+// comes up: the menu closes, nothing under it reacted, and once a dialog the
+// entry opened is cancelled every pixel is as before.
 TEST_F(MenuKeysTest, SpaceWithTheButtonHeldStaysWithTheMenu) {
     struct Case {
         const char* what;
@@ -64,6 +65,9 @@ TEST_F(MenuKeysTest, SpaceWithTheButtonHeldStaysWithTheMenu) {
         ASSERT_EQ(app().tool, tool::kMenuTracking);
         space();
         release();
+        // The space chose the entry (its release is the click's release);
+        // File > Print opens its dialog, which Cancel takes away again.
+        if (open_dialog() != nullptr) close_all_dialogs(true);
         move_to(kParkX, kParkY);
         EXPECT_FALSE(menu_tracking().active);
         EXPECT_EQ(app().tool, tool::kSelect);

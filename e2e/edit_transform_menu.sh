@@ -1,0 +1,143 @@
+# The transforms as a user meets them: a line picked with a right click is
+# moved with Modify > Transforms > Move (press, drag, press); then a Clone
+# follows the mouse to a click 60 pixels lower and RepeatTrans lays the next
+# copy another 60 pixels down; Mirror about a line below it adds a reflected
+# copy; Rotate with a quarter turn of the pointer stands the line upright.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# A root group with one stroked line (100, 100)-(300, 100), on screen from
+# (392, 160) to (592, 160).
+python3 - "$WORK/one.kst" <<'PY'
+import struct, sys
+def node(entry, group):
+    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
+def op(t, payload, more):
+    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
+line = (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True) +
+        op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 100 * 256), True) + op(1, b'', False))
+img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False) + line
+img += bytes([0x10]) + bytes(20)
+open(sys.argv[1], 'wb').write(img)
+PY
+
+# menu NAME-X ITEM-Y SUB-X SUB-Y: walks into a sub-menu item and releases.
+menu() {
+    echo "move $1 5"
+    echo "press left"
+    echo "move $1 $2"
+    echo "move $3 $2"
+    echo "move $3 $4"
+    echo "release left"
+}
+OPEN=$(menu 20 56 150 56)
+MOVE=$(menu 270 40 400 40)
+CLONE=$(menu 270 40 400 56)
+REPEAT=$(menu 270 40 400 136)
+ROTATE=$(menu 270 40 400 88)
+MIRROR=$(menu 270 40 400 120)
+
+run_kst move <<SCRIPT
+$OPEN
+type one.kst
+control 120
+move 150 450
+click 20 57
+click 450 160 right
+$MOVE
+click 450 160
+move 450 200
+move 450 220
+shot dragging.png
+click 450 220
+move 150 450
+shot moved.png
+quit
+SCRIPT
+expect_status 0 "move run"
+
+run_kst clone <<SCRIPT
+$OPEN
+type one.kst
+control 120
+move 150 450
+click 20 57
+click 450 160 right
+$CLONE
+move 300 300
+click 492 220
+$REPEAT
+move 150 450
+shot repeated.png
+quit
+SCRIPT
+expect_status 0 "clone run"
+
+run_kst mirror <<SCRIPT
+$OPEN
+type one.kst
+control 120
+move 150 450
+click 20 57
+click 450 160 right
+$MIRROR
+click 492 200
+move 150 450
+shot mirrored.png
+quit
+SCRIPT
+expect_status 0 "mirror run"
+
+run_kst rotate <<SCRIPT
+$OPEN
+type one.kst
+control 120
+move 150 450
+click 20 57
+click 450 160 right
+$ROTATE
+click 492 160
+move 492 100
+move 552 160
+click 552 160
+move 150 450
+shot rotated.png
+quit
+SCRIPT
+expect_status 0 "rotate run"
+
+# expect_line SHOT Y DRAWN: the line at screen row Y is drawn (1) or not (0)
+# along its middle, judged against the Draw window's empty background.
+expect_line() {
+    local shot=$1 y=$2 want=$3 n
+    n=$(python3 "$E2E/pngpix.py" count "$WORK/$shot" 420 "$((y - 1))" 560 "$((y + 1))" 1)
+    if [ "$want" = 1 ]; then
+        if [ "$n" -le 282 ]; then pass; else fail "$shot: no line at row $y"; fi
+    else
+        if [ "$n" -eq 423 ]; then pass; else fail "$shot: a line is drawn at row $y"; fi
+    fi
+}
+
+# While dragging the preview is at the pointer and the line's own outline is
+# off the screen.
+expect_line dragging.png 220 1
+expect_line dragging.png 160 0
+expect_line moved.png 220 1
+expect_line moved.png 160 0
+# The original stays, the clone sits where the click put its centre, the
+# repeat continues the step.
+expect_line repeated.png 160 1
+expect_line repeated.png 220 1
+expect_line repeated.png 280 1
+expect_line repeated.png 340 0
+# The reflection about screen row 200 lies on row 240; the line stays.
+expect_line mirrored.png 160 1
+expect_line mirrored.png 240 1
+expect_line mirrored.png 200 0
+# Upright through its centre: a column at x 492 from row 60 to 260, and the
+# row it lay on is empty beside it.
+# 3 columns of 161 pixels: a drawn line leaves at most 2 of background.
+n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 491 80 493 240 1)
+if [ "$n" -le 322 ]; then pass; else fail "rotated.png: no upright line at x 492 ($n)"; fi
+n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 400 159 480 161 1)
+if [ "$n" -eq 243 ]; then pass; else fail "rotated.png: the line still lies on row 160"; fi
+finish
