@@ -214,9 +214,10 @@ TreeNode* plot_start_path(std::int32_t x, std::int32_t y) {
     clear_selection();
     TreeNode*& root = d.illustration_root;
     const bool have_last = in_tree(root, d.last_path);
-    // The path being built has nothing but its moveto: move it instead.
+    // The path being built has nothing but its moveto: move it instead. A
+    // text path also has no segments, but its moveto is the text's origin.
     if (have_last && d.last_op == d.last_path->ops && op_type(d.last_op) == OpType::kMoveto &&
-        count_segments(d.last_path) == 0) {
+        count_segments(d.last_path) == 0 && !path_has_text(d.last_path)) {
         set_stored_point(d.last_op, 0, {stored_of(x), stored_of(y)});
         set_reference_point(d.last_op, d.last_path);
         select_path(d.last_path);

@@ -95,6 +95,23 @@ TEST_F(PlotToolTest, LoneMovetoIsMovedInsteadOfStartingAnother) {
     EXPECT_EQ(segs_of(p), (std::vector<Seg>{M(3000, 4000)}));
 }
 
+// A text path has no segments either, but a plot click after it (with its
+// moveto as the last op, as selecting it leaves it) starts a path of its own
+// and leaves the text where it was.
+TEST_F(PlotToolTest, PlotAfterATextPathLeavesTheTextAlone) {
+    TreeNode* text = plot_start_path(1000, 1000);
+    ASSERT_NE(text, nullptr);
+    const PlacementBox box{};
+    OpRecord* block = init_textblock(box, 100, nullptr, "Font", 0, 0, 0);
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(insert_op_after(block, text->ops, text, false));
+    document().last_path = text;
+    document().last_op = text->ops;
+    TreeNode* next = plot_start_path(3000, 4000);
+    EXPECT_NE(next, text);
+    EXPECT_EQ(segs_of(text).front(), M(1000, 1000));
+}
+
 TEST_F(PlotToolTest, PathInsertedBeforeAnotherLeavesItsColourAlone) {
     DocumentState& d = document();
     TreeNode* a = plot_start_path(1000, 1000);
