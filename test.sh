@@ -22,7 +22,9 @@ echo "== Fuzz targets"
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRANA_FUZZ=ON -DKESTRANA_BENCH=OFF -DKESTRANA_SDL=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  targets=()
+  for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
   for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     corpus=build-fuzz/corpus-$name
