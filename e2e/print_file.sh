@@ -87,6 +87,23 @@ decode >"$WORK/decoded.txt" 2>&1
 expect_text decoded.txt "96 480 1 0 0" "decoded Epson page"
 if [ "$(pixel printed.png 300 300)" != "" ]; then pass; else fail "no screenshot after printing"; fi
 
+# The "PostScript Color" entry hands the job to the PostScript output
+# options; their SAVE writes a colour print file to the chosen port.
+rm -f "$WORK/prtfile.lpt"
+NEXT_PRINTER=$(for i in $(seq 12); do echo "control 397"; done)
+run_kst toposcript <<SCRIPT
+$OPEN_AND_PRINT
+$NEXT_PRINTER
+control 395
+control 390
+control 270
+move 300 300
+control 999
+quit
+SCRIPT
+expect_status 0 "printing with the PostScript entry"
+if head -c 4 "$WORK/prtfile.lpt" 2>/dev/null | grep -q '^%!PS'; then pass; else fail "no PostScript in prtfile.lpt"; fi
+
 if [ ! -e /dev/lp0 ]; then
     rm -f "$WORK/prtfile.lpt"
     run_kst toport <<SCRIPT

@@ -2,6 +2,7 @@
 #include "edit/attribute_dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "edit/gradient_command.h"
@@ -49,6 +50,14 @@ std::optional<std::int64_t> field_value(int id, bool decimals) {
     const shell::FieldText* f = shell::field_text(id);
     if (f == nullptr) return std::nullopt;
     return parse_field_value(f->text, decimals);
+}
+
+// A width in 1/256 point as the Weight: field shows it: at most four
+// significant digits, no trailing zeros.
+std::string weight_text(std::int32_t width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(width) / kUnit);
+    return text;
 }
 
 }  // namespace
@@ -108,6 +117,8 @@ void stroke_dialog_save() {
             set_field(kIdWeightField, std::to_string(kMaxWeight));
         }
         d.attr_width = static_cast<std::int32_t>(width);
+    } else {
+        set_field(kIdWeightField, weight_text(d.attr_width));
     }
     if (const auto m = field_value(kIdMiterField, false)) {
         std::int64_t miter = *m / kUnit;

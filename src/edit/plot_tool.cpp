@@ -307,7 +307,9 @@ bool continue_path() {
         return false;
     }
     const SelectedPoint sp = selected_point(0);
-    if (!is_path(sp.path) || path_closed(sp.path) || !is_endpoint(sp.path, sp.op)) {
+    // A text path's moveto is the text's origin, no end of a line to go on.
+    if (!is_path(sp.path) || path_closed(sp.path) || path_has_text(sp.path) ||
+        !is_endpoint(sp.path, sp.op)) {
         clear_selection();
         edit_notice(kContinueNotEnd);
         return false;

@@ -146,7 +146,8 @@ void write_gradient(PsStream& out, OpRecord* first, const OpRecord* grad, bool s
         ymax = std::max(ymax, r.y);
     }
     out.put("   gsave \n");
-    out.put("      closepath  clip  newpath \n");
+    // Even-odd, like Fl and the screen: holes of the path stay open.
+    out.put("      closepath  eoclip  newpath \n");
     out.put("      gsave \n          ");
     write_fixed_pair(out, xmin, ymin);
     out.put("  translate \n          ");

@@ -161,6 +161,13 @@ void set_default_name(int field_id, const char* name) {
 }  // namespace
 
 const OutputRequest& output_request() { return g_request; }
+
+void open_outopts_req(PsKind kind, const std::string& name) {
+    g_request.kind = kind;
+    g_request.name = name;
+    g_request.pending = true;
+    open_output_options();
+}
 SeparationHooks& separation_hooks() { return g_separation; }
 
 void output_dialog(int item) {

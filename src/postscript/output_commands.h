@@ -38,6 +38,9 @@ struct OutputRequest {
     bool pending = false;
 };
 const OutputRequest& output_request();
+// Opens the output options for a print file of `kind` written to `name` (a
+// file or a printer port such as "lpt1"); their SAVE writes it.
+void open_outopts_req(PsKind kind, const std::string& name);
 
 // The separation items and the plates of a confirmed separation request
 // belong to the separation module; until it installs these, the two

@@ -55,6 +55,14 @@ struct BandState {
 BandState g_band;
 PostScriptPrintHook g_ps_hook = nullptr;
 
+// World values computed from the settings block, which a file supplies:
+// an absurd image size saturates instead of overflowing.
+std::int32_t saturate(double v) {
+    constexpr double kMax = 2147483647.0, kMin = -2147483648.0;
+    if (std::isnan(v)) return 0;
+    return static_cast<std::int32_t>(std::clamp(std::trunc(v), kMin, kMax));
+}
+
 bool is_postscript(const PrinterEntry& p) { return p.protocol == kProtocolPostScript; }
 
 void save_render_attributes() {
@@ -208,15 +216,15 @@ shell::Window make_print_window(const shell::Window& from, const PrinterEntry& p
     const double sy = p.dpi_y / kPointsPerInch * s;
     w.base_scale_x = static_cast<float>(sx);
     w.base_scale_y = static_cast<float>(sy);
-    w.to_pixel_x = static_cast<std::int32_t>(sx * kFixedOne);
-    w.to_pixel_y = static_cast<std::int32_t>(sy * kFixedOne);
-    w.to_world_x = static_cast<std::int32_t>(kFixedOne / sx);
-    w.to_world_y = static_cast<std::int32_t>(kFixedOne / sy);
+    w.to_pixel_x = saturate(sx * kFixedOne);
+    w.to_pixel_y = saturate(sy * kFixedOne);
+    w.to_world_x = saturate(kFixedOne / sx);
+    w.to_world_y = saturate(kFixedOne / sy);
     const DocumentSettings& set = document_settings();
     const bool landscape = set.orientation != 1;
     w.landscape = landscape ? 1 : 0;
     // The rotated page turns about the image width.
-    w.landscape_extent = landscape ? set.image_width * kWorldPerPoint : 0;
+    w.landscape_extent = landscape ? saturate(static_cast<double>(set.image_width) * kWorldPerPoint) : 0;
     return w;
 }
 
@@ -306,13 +314,12 @@ PageOrigin page_origin(const PrinterEntry& p) {
         x = (iw - ow / s) / 2 + p.left_margin * kPointsPerInch / s;
         y = (ih - oh / s) / 2 + (p.top_margin * kPointsPerInch - overlap) / s;
     }
-    return {static_cast<std::int32_t>(std::trunc(x)) * kWorldPerPoint,
-            static_cast<std::int32_t>(std::trunc(y)) * kWorldPerPoint};
+    return {saturate(std::trunc(x) * kWorldPerPoint), saturate(std::trunc(y) * kWorldPerPoint)};
 }
 
 std::int32_t refill_advance(const PrinterEntry& p) {
     const double s = print_settings().scale;
-    return static_cast<std::int32_t>(rows_per_refill(p.band) * kPointsPerInch / p.dpi_y / s * kWorldPerPoint);
+    return saturate(rows_per_refill(p.band) * kPointsPerInch / p.dpi_y / s * kWorldPerPoint);
 }
 
 void print_hor_band(std::int32_t advance, const PrinterEntry& p, shell::Window& win) {
@@ -327,8 +334,7 @@ void print_hor_band(std::int32_t advance, const PrinterEntry& p, shell::Window& 
     }
     if (g_band.buffer == nullptr) return;
     if (g_band.position + p.band > kBandLimit) {
-        win.origin_y = static_cast<std::int32_t>(static_cast<std::uint32_t>(win.origin_y) +
-                                                 static_cast<std::uint32_t>(advance));
+        win.origin_y = saturate(static_cast<double>(win.origin_y) + advance);
         g_band.position = 0;
         render_band(win);
     }
@@ -393,7 +399,7 @@ void print_page() {
     const PageOrigin origin = page_origin(p);
     const std::int32_t advance = refill_advance(p);
     win.origin_x = origin.x;
-    win.origin_y = static_cast<std::int32_t>(static_cast<std::uint32_t>(origin.y) - static_cast<std::uint32_t>(advance));
+    win.origin_y = saturate(static_cast<double>(origin.y) - advance);
     save_render_attributes();
     g_band.refills = 0;
 

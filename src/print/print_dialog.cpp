@@ -7,6 +7,7 @@
 #include "print/band_printer.h"
 #include "print/printer_output.h"
 #include "print/printer_table.h"
+#include "postscript/output_commands.h"
 #include "shell/dialog.h"
 #include "shell/dialog_table.h"
 #include "shell/dispatch.h"
@@ -68,6 +69,11 @@ void redraw_scale_field() {
     shell::show_cursor();
 }
 
+// The PostScript entries: kind 1 or 5 to the chosen port's name.
+void postscript_print(int ps_kind, const char* destination) {
+    postscript::open_outopts_req(static_cast<postscript::PsKind>(ps_kind), destination);
+}
+
 }  // namespace
 
 void open_print_dialog() {
@@ -111,6 +117,7 @@ void print_dialog_go() {
 void init_printing() {
     shell::command_hooks().print_dialog = open_print_dialog;
     shell::set_dialog_handler(shell::DialogKind::Print, print_dialog_action);
+    set_postscript_print_hook(postscript_print);
     fill_printer_list();
     if (shell::FieldText* f = shell::field_text(kIdScale)) f->text = kDefaultScale;
     shell::add_reset_function(reset_printing);

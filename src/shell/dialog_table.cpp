@@ -301,14 +301,15 @@ void build_attribute_dialogs() {
         b.check(142, 16, 24, "Auto Stroke INSERT");
         b.field(143, 78, 54, 6, "Weight:", FieldKind::UnsignedReal);
         b.field(144, 230, 54, 4, "MiterLim:", FieldKind::UnsignedInteger);
-        b.dialog_label(16, 88, "Caps:");
-        b.dialog_label(160, 88, "Joins:");
+        // Each group's buttons run left to right for the values 0, 1, 2.
+        b.dialog_label(16, 88, "CAPS:");
+        b.dialog_label(160, 88, "JOIN:");
         b.picture_radio(145, 16, 104, cap_picture(0));
-        b.picture_radio(146, 16, 120, cap_picture(1));
-        b.picture_radio(147, 16, 136, cap_picture(2));
+        b.picture_radio(146, 60, 104, cap_picture(1));
+        b.picture_radio(147, 104, 104, cap_picture(2));
         b.picture_radio(148, 160, 104, join_picture(0));
-        b.picture_radio(149, 160, 120, join_picture(1));
-        b.picture_radio(150, 160, 136, join_picture(2));
+        b.picture_radio(149, 204, 104, join_picture(1));
+        b.picture_radio(150, 248, 104, join_picture(2));
         b.group(145, 147);
         b.group(148, 150);
         b.select(146);

@@ -19,8 +19,8 @@ namespace {
 
 constexpr double kThousandth = 0.001;
 constexpr double kWorldPerPoint = 256.0;
-// s * 500 * 256 with s = size / 1000.
-constexpr std::int64_t kHeightPerSize = 128;
+// The box is half the point size high: 500 of the 1000 glyph units.
+constexpr double kHalfGlyphUnits = 500.0;
 
 std::int32_t saturate(double v) {
     if (!(v == v)) return 0;
@@ -29,12 +29,6 @@ std::int32_t saturate(double v) {
     if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(std::trunc(v));
-}
-
-std::int32_t saturate(std::int64_t v) {
-    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
 }
 
 std::int16_t to16(int v) {
@@ -64,7 +58,7 @@ TreeNode* new_text_path(std::int32_t x, std::int32_t y) {
 
 TextExtent text_extent(int size, double width_points) {
     TextExtent e;
-    e.h = saturate(static_cast<std::int64_t>(size) * kHeightPerSize);
+    e.h = saturate(size * kThousandth * kHalfGlyphUnits * kWorldPerPoint);
     e.w = saturate(width_points * kWorldPerPoint);
     return e;
 }
@@ -87,8 +81,10 @@ GlyphEntry* cached_glyph(std::uint8_t code, std::uint32_t key) {
     return g;
 }
 
-OpRecord* make_textblock(std::int32_t x, std::int32_t y, std::string_view text, int size, int p1, int p2,
-                         int spacing) {
+OpRecord* make_textblock(std::int32_t x, std::int32_t y, std::string_view text, int requested_size, int p1,
+                         int p2, int spacing) {
+    // The op holds a 16-bit size; the box is made for the size it holds.
+    const std::int16_t size = to16(requested_size);
     const FontRecord& f = font_record();
     if (!f.open) return nullptr;
     const std::string_view font_name(f.font_name);
@@ -111,7 +107,7 @@ OpRecord* make_textblock(std::int32_t x, std::int32_t y, std::string_view text, 
     }
     const TextExtent e = text_extent(size, width);
     const PlacementBox box = PlacementBox::axis_aligned(x, y, e.w, e.h);
-    OpRecord* op = init_textblock(box, to16(size), first, font_name, to16(p1), to16(p2), to16(spacing));
+    OpRecord* op = init_textblock(box, size, first, font_name, to16(p1), to16(p2), to16(spacing));
     if (op == nullptr) free_text_chars(first);
     return op;
 }
@@ -141,11 +137,9 @@ int insert_text(std::int32_t x, std::int32_t y, std::string_view text, std::stri
     d.subpath_start_loaded = false;
     close_status();
     edit::redraw_path_outline(path);
+    // last_op stays on the moveto; the plot tool never takes a text path
+    // over, and the text tool stays current.
     insert_op_after(op, d.last_op, path, false);
-    // The next segment never goes after the text: with last_op on the
-    // textblock the plot tool starts a path of its own instead of moving
-    // this one's moveto.
-    d.last_op = op;
     edit::redraw_path_outline(path);
     shell::app().tool = shell::tool::kText;
     release_font();

@@ -14,8 +14,8 @@ namespace kst::text {
 inline constexpr const char* kLoadingText = "LOADING text, please wait...";
 
 // The placement box size of a text: H is half the point size high
-// (size * 0.001 * 500 * 256, exact in integers), W the text's width in
-// points times 256, truncated and saturated to 32 bits.
+// (size * 0.001 * 500 * 256), W the text's width in points times 256, both
+// truncated and saturated to 32 bits.
 struct TextExtent {
     std::int32_t w = 0;
     std::int32_t h = 0;

@@ -146,7 +146,8 @@ bool culled(const OpRecord* path_first, const shell::Window& win) {
 
 void report_miss(std::uint8_t code) {
     char text[32];
-    std::snprintf(text, sizeof text, "***CACHEchar miss:[%c] ", code >= 32 && code < 127 ? code : '?');
+    // The display font has a picture for every byte; only 0 would end the text.
+    std::snprintf(text, sizeof text, "***CACHEchar miss:[%c] ", code != 0 ? code : '?');
     notice_line(text);
 }
 

@@ -92,7 +92,13 @@ TEST_F(AttributeDialogs, StrokeFieldsAreStoredAndHeldToTheirRanges) {
     stroke_dialog_save();
     EXPECT_EQ(doc().attr_width, 255 * 256);
     EXPECT_EQ(doc().attr_miter, 2560);
+    EXPECT_EQ(field(kIdWeightField), "255");
     EXPECT_EQ(field(kIdMiterField), "10");
+    doc().attr_width = 896;
+    set_field(kIdWeightField, ".");
+    stroke_dialog_save();
+    EXPECT_EQ(doc().attr_width, 896);
+    EXPECT_EQ(field(kIdWeightField), "3.5");
 }
 
 TEST_F(AttributeDialogs, StrokeDialogFromTheMenuSavesRadiosAndSwitchAndCancelKeepsThem) {

@@ -147,6 +147,38 @@ TEST_F(Emit, TextBoxMirroredAndStretched) {
     free_op_chain(first);
 }
 
+// Turned and slanted boxes: the direction of the top edge gives the
+// rotation, a slant of the side edge goes into c.
+TEST_F(Emit, TextMatrixFollowsTurnedAndSlantedBoxes) {
+    const PlacementBox base = PlacementBox::axis_aligned(w(200), w(300), w(100), w(12));
+    PlacementBox turned = base;  // a quarter turn counter-clockwise on the page
+    turned.p1x = base.p0x;
+    turned.p1y = base.p0y - base.w;
+    turned.p2x = base.p0x + base.h;
+    turned.p2y = base.p0y - base.w;
+    turned.p3x = base.p0x + base.h;
+    turned.p3y = base.p0y;
+    PlacementBox slanted = base;  // the bottom edge 6 points to the right
+    slanted.p2x += w(6);
+    slanted.p3x += w(6);
+    const double side = std::sqrt(6.0 * 6.0 + 12.0 * 12.0) / 12.0;
+    struct Case {
+        const char* name;
+        PlacementBox box;
+        std::array<double, 4> m;
+    } cases[] = {
+        {"turned", turned, {0.0, 10.0, -10.0, 0.0}},
+        {"slanted", slanted, {10.0, 0.0, -0.5 * 10.0 * side, 10.0 * side}},
+    };
+    for (const Case& c : cases) {
+        OpRecord* first = text_path(c.box, 10, "x", "Helvetica");
+        const std::array<double, 6> m = text_font_matrix(first->next, EmitContext{nullptr, PsKind::ColourEps,
+                                                                                  compute_placement(PsKind::ColourEps)});
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(m[i], c.m[i], 2e-3) << c.name << " element " << i;
+        free_op_chain(first);
+    }
+}
+
 TEST(PsNames, HostileFontNamesAndTextStayInert) {
     EXPECT_EQ(ps_font_name("Bad/Name (x) {y}%z"), "BadNamexyz");
     EXPECT_EQ(ps_font_name("Helvetica-Bold"), "Helvetica-Bold");

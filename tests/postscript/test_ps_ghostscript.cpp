@@ -235,5 +235,65 @@ TEST_F(Ghostscript, GrayEpsMatchesOurFullRender) {
     EXPECT_GT(painted, 40000);
 }
 
+// A gradient is painted through a clip of its path: the clip follows the
+// even-odd rule of the fills, so a hole stays open on paper as on screen.
+// The ramp starts at the fill gray on the P0-P3 edge and runs toward P1, for
+// the corners the gradient command makes at 0 and at 90 degrees.
+TEST_F(Ghostscript, GradientRampsFromTheStartEdgeAndLeavesHolesOpen) {
+    struct Case {
+        int angle;
+        std::array<std::int32_t, 8> corners;
+        int start_x, start_y, end_x, end_y;  // image pixels near each end of the ramp
+    } cases[] = {
+        {0, {w(100), w(100), w(300), w(100), w(300), w(300), w(100), w(300)}, 110, 200, 290, 200},
+        {90, {w(100), w(300), w(100), w(100), w(300), w(100), w(300), w(300)}, 200, 290, 200, 110},
+    };
+    for (const Case& c : cases) {
+        shell::reset_program();
+        std::vector<OpRecord*> ring = polygon({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true);
+        for (OpRecord* op : polygon({{160, 160}, {240, 160}, {240, 240}, {160, 240}}, true)) ring.push_back(op);
+        ring.push_back(init_setincol(shade(0, 0)));
+        ring.push_back(init_setbckcol(shade(1, 230)));
+        ring.push_back(init_gradfill(0, c.corners, c.angle));
+        ring.push_back(init_fill());
+        illustration({link(ring)});
+        page(640, 480, 0, 0);
+        const auto file = dir_ / "ramp.eps";
+        std::ofstream(file, std::ios::binary)
+            << ps_file_text(document().illustration_root, "ramp.eps", PsKind::GrayEps, 0);
+        std::string log;
+        ASSERT_EQ(run_gs(file.string(), "pgmraw", (dir_ / "ramp.pgm").string(), "-g640x480", log), 0) << log;
+        const std::vector<int> gray = read_pgm(dir_ / "ramp.pgm");
+        ASSERT_FALSE(gray.empty());
+        const auto at = [&gray](int x, int y) { return gray[static_cast<std::size_t>(y * kW + x)]; };
+        EXPECT_EQ(at(200, 200), 255) << c.angle;             // the hole
+        EXPECT_EQ(at(50, 50), 255) << c.angle;               // outside
+        EXPECT_LT(at(c.start_x, c.start_y), 40) << c.angle;  // near the fill gray 0
+        EXPECT_GT(at(c.end_x, c.end_y), 190) << c.angle;     // near the background gray 230
+    }
+}
+
+// A spot plate prints black exactly the objects of its own colour.
+TEST_F(Ghostscript, SpotPlatePrintsOnlyItsColour) {
+    std::vector<OpRecord*> a = polygon({{50, 50}, {150, 50}, {150, 150}, {50, 150}}, true);
+    a.push_back(init_setincol(shade(2, 200)));
+    a.push_back(init_fill());
+    std::vector<OpRecord*> b = polygon({{250, 50}, {350, 50}, {350, 150}, {250, 150}}, true);
+    b.push_back(init_setincol(shade(5, 200)));
+    b.push_back(init_fill());
+    TreeNode* root = illustration({link(a), link(b)});
+    page(640, 480, 0, 0);
+    for (int plate : {2, 5}) {
+        const std::string file = write(root, "spot.ps", PsKind::SpotPlate, plate);
+        std::string log;
+        ASSERT_EQ(run_gs(file, "pgmraw", (dir_ / "spot.pgm").string(), "-g640x480", log), 0) << log;
+        const std::vector<int> gray = read_pgm(dir_ / "spot.pgm");
+        ASSERT_FALSE(gray.empty());
+        const auto at = [&gray](int x, int y) { return gray[static_cast<std::size_t>(y * kW + x)]; };
+        EXPECT_EQ(at(100, 100), plate == 2 ? 0 : 255) << plate;
+        EXPECT_EQ(at(300, 100), plate == 5 ? 0 : 255) << plate;
+    }
+}
+
 }  // namespace
 }  // namespace kst::postscript::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/heap.h"
+#include "postscript/output_commands.h"
 #include "print/print_dialog.h"
 #include "print/printer_output.h"
 #include "print_fixture.h"
@@ -270,6 +271,40 @@ TEST_F(PrintTest, PostScriptEntriesGoToThePostScriptOutput) {
     EXPECT_EQ(kind, 5);
     EXPECT_EQ(where, "prtfile.lpt");
     EXPECT_FALSE(platform::file_exists(kPrintFileName));
+}
+
+TEST_F(PrintTest, PostScriptEntriesOpenTheOutputOptionsForTheirPort) {
+    // As started: no test hook, the real PostScript output options.
+    print_settings().printer = kPostScriptColour;
+    print_settings().port = kPortLpt2;
+    print_page();
+    EXPECT_TRUE(shell::dialog_is_open(shell::dialog_of(shell::DialogKind::OutputOptions)));
+    const postscript::OutputRequest& r = postscript::output_request();
+    EXPECT_TRUE(r.pending);
+    EXPECT_EQ(r.kind, postscript::PsKind::Colour);
+    EXPECT_EQ(r.name, "lpt2");
+    EXPECT_FALSE(platform::file_exists(kPrintFileName));
+}
+
+// Settings blocks come from files: an absurd image size must not overflow
+// the placement (it saturates instead of wrapping to the other side).
+TEST_F(PrintTest, AbsurdImageSizesSaturateThePlacement) {
+    DocumentSettings& s = document_settings();
+    s.image_width = 1'000'000'000;
+    s.image_height = 1'000'000'000;
+    const PrinterEntry& p = printer_table()[kLaserJet75];
+    const PageOrigin o = page_origin(p);
+    EXPECT_GT(o.x, 0);
+    EXPECT_GT(o.y, 0);
+    s.orientation = 0;
+    sample_illustration();
+    print_settings().printer = kLaserJet75;
+    print_page();
+    EXPECT_EQ(recorded().boxes.back(), " 'prtfile.lpt' is SAVED to current DISK directory.");
+    // Nothing of the illustration lands on the page.
+    const Decoded d = decode_pcl(print_file());
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.page.black_count(), 0);
 }
 
 // --- the dialog ---

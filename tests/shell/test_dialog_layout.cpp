@@ -117,6 +117,23 @@ TEST_F(DialogLayoutTest, LongQuestionAnswersStayApart) {
     check_layout(DialogKind::Question);
 }
 
+// The stroke dialog's cap and join buttons stand for 0, 1, 2 from left to
+// right, each group on one row.
+TEST_F(DialogLayoutTest, CapAndJoinButtonsRunLeftToRight) {
+    start();
+    Dialog& d = dialog_of(DialogKind::Stroke);
+    for (int first : {145, 148}) {
+        const Control* a = find_control(d, first);
+        const Control* b = find_control(d, first + 1);
+        const Control* c = find_control(d, first + 2);
+        ASSERT_TRUE(a && b && c);
+        EXPECT_EQ(a->y, b->y) << first;
+        EXPECT_EQ(b->y, c->y) << first;
+        EXPECT_LT(a->x, b->x) << first;
+        EXPECT_LT(b->x, c->x) << first;
+    }
+}
+
 TEST_F(DialogLayoutTest, PaletteSlidersLieWhereTheEditorPutsThem) {
     start();
     Dialog& d = dialog_of(DialogKind::Palette);

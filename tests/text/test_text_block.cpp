@@ -12,6 +12,7 @@
 
 #include "model/document_state.h"
 #include "model/glyph_cache.h"
+#include "model/model_hooks.h"
 #include "model/records.h"
 #include "render/rendered_bounds.h"
 #include "shell/app_state.h"
@@ -111,6 +112,9 @@ TEST_F(TextBlockTest, AaMakesOneGlyphEntryTwoCharactersAndTheBoxOfItsSize) {
     EXPECT_EQ(op_type(path->ops), OpType::kMoveto);
     EXPECT_EQ(point_x(op_point(path->ops, 0)), stored_of(100 * kPt));
     EXPECT_EQ(op_next(path->ops), tb);
+    // The block is linked without becoming the op last worked on.
+    EXPECT_EQ(document().last_path, path);
+    EXPECT_EQ(document().last_op, path->ops);
     EXPECT_EQ(shell::app().tool, shell::tool::kText);
     EXPECT_FALSE(document().subpath_start);
 }
@@ -144,6 +148,26 @@ TEST_F(TextBlockTest, ThePlotToolAfterATextStartsANewPath) {
     click(sx, sy);
     EXPECT_EQ(top_paths().size(), 2u);
     EXPECT_EQ(point_x(op_point(text_path->ops, 0)), stored_of(100 * kPt));
+}
+
+// Picking a text path leaves its moveto as the op last worked on; the plot
+// tool must still start a path of its own rather than move the text.
+TEST_F(TextBlockTest, ThePlotToolAfterPickingATextStartsANewPath) {
+    TreeNode* text_path = insert("A", 100, 200);
+    ASSERT_NE(text_path, nullptr);
+    shell::app().tool = shell::tool::kSelect;
+    // The left edge of "A": x 110 points, from 130 to 200 points down.
+    const auto [px, py] = screen_of(shell::window(0), 110, 165);
+    click(px, py);
+    ASSERT_EQ(document().last_path, text_path);
+    document().last_op = text_path->ops;
+    shell::app().tool = shell::tool::kPlot;
+    const auto [sx, sy] = screen_of(shell::window(0), 300, 300);
+    click(sx, sy);
+    EXPECT_EQ(top_paths().size(), 2u);
+    EXPECT_EQ(point_x(op_point(text_path->ops, 0)), stored_of(100 * kPt));
+    EXPECT_EQ(point_y(op_point(text_path->ops, 0)), stored_of(200 * kPt));
+    EXPECT_EQ(op_next(text_path->ops), text::textblock_of(text_path));
 }
 
 TEST_F(TextBlockTest, CodesWithoutGlyphGetAnEmptyEntryWithThePreviousAdvance) {
@@ -296,6 +320,36 @@ TEST_F(TextBlockTest, CharactersMissingFromTheCacheAreReportedAndSkipped) {
     free_glyph_cache();
     text::render_textblock(text::textblock_of(path), nullptr, text::kTextPaint, shell::window(1));
     EXPECT_EQ(text::last_cache_misses(), 2);
+}
+
+// The notice names the missing character itself, whatever its code (the
+// 8 x 16 font has a picture for every byte); only code 0, which would end
+// the text, is shown as "?".
+TEST_F(TextBlockTest, CacheMissNoticeShowsTheCharacter) {
+    static std::vector<std::string> notices;
+    notices.clear();
+    model_hooks().show_message = [](const char* t) { notices.emplace_back(t ? t : ""); };
+    TreeNode* path = insert(std::string("A\xC8") + '\0', 100, 200);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(text_length(text::textblock_of(path)), 3u);
+    free_glyph_cache();
+    text::render_textblock(text::textblock_of(path), nullptr, text::kTextPaint, shell::window(1));
+    EXPECT_EQ(notices, (std::vector<std::string>{"***CACHEchar miss:[A] ", "***CACHEchar miss:[\xC8] ",
+                                                 "***CACHEchar miss:[?] "}));
+}
+
+// H is s * 500 * 256 with s = size * 0.001, truncated: exact for ordinary
+// sizes, one unit short where the thousandth rounds down.
+TEST_F(TextBlockTest, BoxHeightIsHalfThePointSizeTruncated) {
+    const std::pair<int, std::int32_t> cases[] = {{100, 12800}, {1, 128}, {12, 1536}, {4007, 512895}, {0, 0}};
+    for (const auto& [size, h] : cases) EXPECT_EQ(text::text_extent(size, 0.0).h, h) << size;
+    EXPECT_EQ(text::text_extent(100, 2 * 50.0).w, 25600);
+    // A size beyond what the op holds is held there for the box as well.
+    TreeNode* path = insert("A", 10, 10, 40000);
+    ASSERT_NE(path, nullptr);
+    const OpRecord* tb = text::textblock_of(path);
+    EXPECT_EQ(text_size(tb), 32767);
+    EXPECT_EQ(op_placement(tb).h, text::text_extent(32767, 0.0).h);
 }
 
 TEST_F(TextBlockTest, TextScaleMatchesThePointSize) {
