@@ -2,7 +2,8 @@
 # moved with Modify > Transforms > Move (press, drag, press); then a Clone
 # follows the mouse to a click 60 pixels lower and RepeatTrans lays the next
 # copy another 60 pixels down; Mirror about a line below it adds a reflected
-# copy; Rotate with a quarter turn of the pointer stands the line upright.
+# copy; Rotate with a quarter turn of the pointer stands the line upright;
+# Scale with the right end pulled half-way to the centre halves it in place.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # A root group with one stroked line (100, 100)-(300, 100), on screen from
@@ -35,6 +36,7 @@ CLONE=$(menu 270 40 400 56)
 REPEAT=$(menu 270 40 400 136)
 ROTATE=$(menu 270 40 400 88)
 MIRROR=$(menu 270 40 400 120)
+SCALE=$(menu 270 40 400 72)
 
 run_kst move <<SCRIPT
 $OPEN
@@ -105,6 +107,24 @@ quit
 SCRIPT
 expect_status 0 "rotate run"
 
+run_kst scale <<SCRIPT
+$OPEN
+type one.kst
+control 120
+move 150 450
+click 20 57
+click 450 160 right
+$SCALE
+click 592 160
+move 570 160
+move 542 160
+click 542 160
+move 150 450
+shot scaled.png
+quit
+SCRIPT
+expect_status 0 "scale run"
+
 # expect_line SHOT Y DRAWN: the line at screen row Y is drawn (1) or not (0)
 # along its middle, judged against the Draw window's empty background.
 expect_line() {
@@ -140,4 +160,12 @@ n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 491 80 493 240 1)
 if [ "$n" -le 322 ]; then pass; else fail "rotated.png: no upright line at x 492 ($n)"; fi
 n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 400 159 480 161 1)
 if [ "$n" -eq 243 ]; then pass; else fail "rotated.png: the line still lies on row 160"; fi
+# Halved about its centre (screen x 492): from about 442 to 542 on row 160,
+# nothing left of the ends beyond.
+n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 450 159 535 161 1)
+if [ "$n" -le 172 ]; then pass; else fail "scaled.png: no line between x 450 and 535 ($n)"; fi
+n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 400 159 430 161 1)
+if [ "$n" -eq 93 ]; then pass; else fail "scaled.png: the left end was not drawn in ($n)"; fi
+n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 555 159 590 161 1)
+if [ "$n" -eq 108 ]; then pass; else fail "scaled.png: the right end was not drawn in ($n)"; fi
 finish

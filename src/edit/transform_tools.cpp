@@ -376,15 +376,20 @@ void clone_command() {
 void clone_at(std::int32_t x, std::int32_t y) {
     if (!command_allowed()) return;
     drop_abandoned_drag();
+    // The first selected object is the one centred on the pointer; its copy
+    // lies where it does, so its box is taken before the paste.
+    SelectionBox b;
+    const LocEntry* first = document().select_multi;
+    const bool has_box = first && first->object && in_illustration(first->object) &&
+                         object_point_box(first->object, b);
     TreeNode* copy = duplicate_selection();
     if (!copy) {
         rerender_both();
         return;
     }
     start_repeat_series();
-    SelectionBox b;
     TransformMatrix centre = render::matrix_identity();
-    if (object_point_box(copy, b)) {
+    if (has_box) {
         const std::int32_t cx = static_cast<std::int32_t>((static_cast<std::int64_t>(b.xmin) + b.xmax) / 2);
         const std::int32_t cy = static_cast<std::int32_t>((static_cast<std::int64_t>(b.ymin) + b.ymax) / 2);
         centre = move_matrix(cx, cy, x, y);

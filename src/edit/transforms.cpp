@@ -31,6 +31,17 @@ TransformMatrix about(std::int32_t x0, std::int32_t y0, const TransformMatrix& m
     return render::matrix_concat(there, translate_pt(pt(x0), pt(y0)));
 }
 
+// A mapped coordinate, truncated, held inside what a doubled stored value
+// can carry. The range is checked on the double: converting a value outside
+// the int range is undefined. A coordinate that is not a number keeps the
+// value it had.
+std::int32_t saturate_world(double v, std::int32_t unchanged) {
+    if (std::isnan(v)) return unchanged;
+    if (v >= kMaxStoredWorld) return kMaxStoredWorld;
+    if (v <= -kMaxStoredWorld) return -kMaxStoredWorld;
+    return static_cast<std::int32_t>(std::trunc(v));
+}
+
 std::int32_t clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -192,10 +203,12 @@ bool is_invertible(const TransformMatrix& m) {
 }
 
 void map_stored_point(const TransformMatrix& m, std::int32_t& sx, std::int32_t& sy) {
+    if (render::is_identity(m)) return;
     const std::int32_t flag = sx & 1;
-    const render::WorldPoint p = render::transform_point(m, {world_of(sx), world_of(sy)});
-    sx = stored_of(std::clamp(p.x, -kMaxStoredWorld, kMaxStoredWorld)) | flag;
-    sy = stored_of(std::clamp(p.y, -kMaxStoredWorld, kMaxStoredWorld));
+    const double x = pt(world_of(sx));
+    const double y = pt(world_of(sy));
+    sx = stored_of(saturate_world(kPointsPerUnit * (m.a * x + m.c * y + m.tx), world_of(sx))) | flag;
+    sy = stored_of(saturate_world(kPointsPerUnit * (m.b * x + m.d * y + m.ty), world_of(sy)));
 }
 
 void transform_path(TreeNode* path, const TransformMatrix& m) {

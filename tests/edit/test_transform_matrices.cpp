@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "edit/transforms.h"
 #include "edit_fixture.h"
@@ -60,11 +61,31 @@ TEST_F(TransformMatrices, MoveIsAnExactTranslationOfEveryPoint) {
 }
 
 TEST_F(TransformMatrices, PointsThrownOutOfRangeStopAtTheEdgeInsteadOfWrapping) {
-    std::int32_t sx = stored_of(1000 * kPt) | 1, sy = stored_of(-1000 * kPt);
-    map_stored_point(render::matrix_scale(100000.0f, 100000.0f), sx, sy);
-    EXPECT_GT(world_of(sx), 0);
-    EXPECT_LT(world_of(sy), 0);
-    EXPECT_EQ(sx & 1, 1);
+    constexpr std::int32_t kEdge = (1 << 30) - 1;  // the largest world value a stored point holds
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        TransformMatrix m;
+        std::int32_t want_x, want_y;  // world units, from (1000, -1000) points
+    };
+    const Case cases[] = {
+        {"huge scale", render::matrix_scale(100000.0f, 100000.0f), kEdge, -kEdge},
+        {"huge negative scale", render::matrix_scale(-1e30f, -1e30f), -kEdge, kEdge},
+        {"just past the edge", render::matrix_translate(4194304.0f, -4194304.0f), kEdge, -kEdge},
+        {"infinite translation", render::matrix_translate(inf, -inf), kEdge, -kEdge},
+        {"not a number keeps the point", render::matrix_translate(nan, nan), 1000 * kPt, -1000 * kPt},
+        {"in range is exact", render::matrix_translate(2.0f, -1.0f), 1000 * kPt + 512, -1000 * kPt - 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t sx = stored_of(1000 * kPt) | 1, sy = stored_of(-1000 * kPt);
+        map_stored_point(c.m, sx, sy);
+        EXPECT_EQ(world_of(sx), c.want_x);
+        EXPECT_EQ(world_of(sy), c.want_y);
+        EXPECT_EQ(sx & 1, 1);
+        EXPECT_EQ(sy & 1, 0);
+    }
 }
 
 TEST_F(TransformMatrices, SmoothFlagsSurviveRotationAndMirror) {
@@ -198,12 +219,47 @@ TEST_F(TransformMatrices, FillAndTextFramesTurnWithThePath) {
     EXPECT_NEAR(grad_corner_y(grad, 3), 0, 2);
 }
 
+TEST_F(TransformMatrices, TextFramesShearWithThePath) {
+    OpRecord* text = init_textblock(PlacementBox::axis_aligned(0, 0, 40 * kPt, 20 * kPt), 12, nullptr, "titr", 0, 0, 0);
+    ASSERT_NE(text, nullptr);
+    const PlacementBox before = op_placement(text);
+    TreeNode* p = path({0, 0}, {line(40, 0)}, {text});
+    illustrate({p});
+    // Horizontal shear about the bottom edge y = 20: x' = x - (y - 20).
+    const SkewReference h = skew_reference(box_pt(0, 0, 40, 20), 20 * kPt, 0);
+    const TransformMatrix m = skew_matrix(h, 20 * kPt, 0);
+    transform_object(p, m);
+    const PlacementBox after = op_placement(text);
+    const std::array<std::pair<std::int32_t, std::int32_t>, 4> was{
+        std::pair{before.p0x, before.p0y}, {before.p1x, before.p1y}, {before.p2x, before.p2y}, {before.p3x, before.p3y}};
+    const std::array<std::pair<std::int32_t, std::int32_t>, 4> now{
+        std::pair{after.p0x, after.p0y}, {after.p1x, after.p1y}, {after.p2x, after.p2y}, {after.p3x, after.p3y}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const render::WorldPoint want = render::transform_point(m, {was[i].first, was[i].second});
+        EXPECT_EQ(now[i].first, want.x) << i;
+        EXPECT_EQ(now[i].second, want.y) << i;
+    }
+    EXPECT_NE(after.p0x, before.p0x);  // the corner off the fixed edge moved
+    EXPECT_EQ(after.w, before.w);      // the nominal size is not a point
+    EXPECT_EQ(after.h, before.h);
+}
+
 TEST_F(TransformMatrices, PointCountWeighsCurvesAndText) {
     TreeNode* p = path({0, 0}, {line(10, 0), curve(1, 1, 2, 2, 3, 3)});
     TreeNode* q = rect(0, 0, 5, 5);
-    illustrate({p, q});
+    TextChar* chars = init_text_char('a');
+    ASSERT_NE(chars, nullptr);
+    chars->next = init_text_char('b');
+    ASSERT_NE(chars->next, nullptr);
+    chars->next->next = init_text_char('c');
+    ASSERT_NE(chars->next->next, nullptr);
+    OpRecord* text = init_textblock(PlacementBox::axis_aligned(0, 0, 10 * kPt, 10 * kPt), 12, chars, "titr", 0, 0, 0);
+    ASSERT_NE(text, nullptr);
+    TreeNode* t = path({0, 0}, {}, {text});
+    illustrate({p, q, t});
     EXPECT_EQ(point_count(p), 1 + 1 + 3);
-    EXPECT_EQ(point_count(doc().illustration_root), 5 + 5);
+    EXPECT_EQ(point_count(t), 1 + 3 * kTextPointsPerChar);
+    EXPECT_EQ(point_count(doc().illustration_root), 5 + 5 + 1 + 75);
 }
 
 TEST_F(TransformMatrices, RepeatSeriesContinuesTheClonesTransform) {

@@ -4,6 +4,8 @@
 // selections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "edit/transform_tools.h"
 #include "edit/transforms.h"
 #include "edit_fixture.h"
@@ -235,6 +237,24 @@ TEST_F(TransformTools, CloneFollowsTheMouseAndRepeatContinuesTheSeries) {
     EXPECT_EQ(anchor_x(top_level(3)), 220 * kPt);
 }
 
+TEST_F(TransformTools, CloneCentresTheFirstSelectedObjectOnThePointer) {
+    TreeNode* a = rect(10, 10, 30, 30);
+    TreeNode* b = rect(60, 10, 80, 30);  // centre (70, 20)
+    illustrate({a, b});
+    ASSERT_TRUE(alloc_loc_list(kListMulti, b, nullptr));  // b is selected first
+    ASSERT_TRUE(alloc_loc_list(kListMulti, a, nullptr));
+    clone_at(100 * kPt, 50 * kPt);
+    ASSERT_EQ(top_level_count(), 3);
+    // Both copies move by b's centre to the pointer: (30, 30).
+    std::vector<std::int32_t> xs;
+    for (TreeNode* p : paths_of(top_level(2))) xs.push_back(anchor_x(p));
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<std::int32_t>{40 * kPt, 90 * kPt}));
+    EXPECT_EQ(anchor_y(paths_of(top_level(2)).front()), 40 * kPt);
+    EXPECT_EQ(anchor_x(a), 10 * kPt);
+    EXPECT_EQ(anchor_x(b), 60 * kPt);
+}
+
 TEST_F(TransformTools, ScaleOfATransformedCloneRepeatsAsAScale) {
     TreeNode* r = rect(0, 0, 10, 10);
     illustrate({r});
@@ -260,8 +280,24 @@ TEST_F(TransformTools, LargeSelectionsPreviewTheirBox) {
         illustrate({p});
         ASSERT_TRUE(alloc_loc_list(kListMulti, p, nullptr));
         transform_menu_start(shell::tool::kMove, 0, 0);
+        SelectionBox b = selection_box();
+        if (b.xmin > b.xmax) {
+            ASSERT_TRUE(object_point_box(p, b));
+        }
         transform_start_drag(shell::tool::kMove, 0, 0);
         EXPECT_EQ(preview_uses_proxy(), points >= kProxyPointCount);
+        if (points >= kProxyPointCount) {
+            // The proxy's moveto and four linetos run round the box.
+            ASSERT_NE(doc().box_tree, nullptr);
+            TreeNode* proxy = doc().box_tree->child;
+            ASSERT_TRUE(is_path(proxy));
+            const std::int32_t want[5][2] = {
+                {b.xmin, b.ymin}, {b.xmax, b.ymin}, {b.xmax, b.ymax}, {b.xmin, b.ymax}, {b.xmin, b.ymin}};
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_EQ(anchor_x(proxy, k), want[k][0]) << k;
+                EXPECT_EQ(anchor_y(proxy, k), want[k][1]) << k;
+            }
+        }
         transform_drag_step(shell::tool::kMove, 512, 0);
         transform_apply(shell::tool::kMove, 512, 0);
         EXPECT_EQ(anchor_x(p), 12 * kPt);
