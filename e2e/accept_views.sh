@@ -89,8 +89,10 @@ move 634 474
 shot typed.png
 EOF
 expect_status 0 "type script"
-expect_rect typed.png 272 40 631 59 0
-expect_rect typed.png 272 40 291 470 0
+# The margin is the page's colour 0 but for the page marks the guides draw
+# into it (all three guides start on).
+expect_count_at_least typed.png 272 40 631 59 0 6400 "page colour above the image"
+expect_count_at_least typed.png 272 40 291 470 0 8000 "page colour left of the image"
 expect_rect typed.png 292 60 631 470 15
 python3 - "$WORK/typed.png" "$E2E" <<'PY' && pass || fail "Draw window's title is not 'Final' in the title glyphs"
 import sys

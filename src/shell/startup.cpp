@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "print/print_dialog.h"
 #include "postscript/output_commands.h"
+#include "postscript/separations_setup.h"
 #include "shell/app_state.h"
 #include "shell/dialog_table.h"
 #include "shell/event_loop.h"
@@ -119,6 +120,7 @@ void init_application() {
     // Constraint hooks.
 
     // Page-mark hooks.
+    postscript::init_separations_module();
 
     // FullRender and renderer hooks.
     render::init_render_driver();
