@@ -4,15 +4,11 @@
 # mouse button or the space bar.
 source "$(dirname "$0")/lib.sh" "$@"
 
-run_kst cancel <<'SCRIPT'
+run_kst cancel <<SCRIPT
 move 150 60
 shot desktop.png
 # File > Save > Illustration
-move 20 5
-press left
-move 20 72
-move 150 72
-release left
+$(menu_pick 20 72 150)
 move 150 60
 shot first.png
 type changed.kst
@@ -23,19 +19,12 @@ shot edited.png
 control 121
 move 150 60
 shot cancelled.png
-move 20 5
-press left
-move 20 72
-move 150 72
-release left
+$(menu_pick 20 72 150)
 move 150 60
 shot again.png
 control 121
 # File > About, a key that is not the space bar, then the space bar
-move 20 5
-press left
-move 20 24
-release left
+$(menu_pick 20 24)
 shot about.png
 key a
 shot about_still.png

@@ -5,31 +5,21 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 python3 - "$WORK/one.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
+img = HEADER + node(0x04, True) + node(0x01, False)
 img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
 img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + bytes([0x10]) + bytes(20)
+img += op(1, b'', False) + END
 open(sys.argv[1], 'wb').write(img)
 PY
 
-save_menu='move 20 5
-press left
-move 20 72
-move 150 72
-release left'
+save_menu=$(menu_pick 20 72 150)
 long=$(printf 'a%.0s' $(seq 1 39))
 
 run_kst typing <<SCRIPT
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type one.kst
 control 120
 # "dr*aw q.kst": the star and the blank are refused

@@ -15,34 +15,25 @@ expect_drawn() {
 }
 
 python3 - "$WORK/one.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
+img = HEADER + node(0x04, True) + node(0x01, False)
 img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
 img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + bytes([0x10]) + bytes(20)
+img += op(1, b'', False) + END
 open(sys.argv[1], 'wb').write(img)
 PY
 
-run_kst newq <<'SCRIPT'
+run_kst newq <<SCRIPT
 # load one.kst
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type one.kst
 control 120
 move 150 60
 shot loaded.png
 # File > New: the question
-move 20 5
-press left
-move 20 40
-release left
+$(menu_pick 20 40)
 move 150 60
 shot question.png
 # a click beside the buttons and a key do not answer it
@@ -54,16 +45,9 @@ control 988
 move 150 60
 shot continued.png
 # load again, New, answer SAVE
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 control 120
-move 20 5
-press left
-move 20 40
-release left
+$(menu_pick 20 40)
 control 989
 move 150 60
 shot save_requester.png

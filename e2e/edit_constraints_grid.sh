@@ -8,19 +8,14 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # One open path (40, 40), (140, 40), (140, 100) loaded through File > Open.
 python3 - "$WORK/line.kst" <<'PY'
-import struct, sys
-U = 256
-def node(entry, flags, nxt, group):
-    return bytes([entry, flags, 0]) + struct.pack('<iii', nxt, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-def pt(x, y):
-    return struct.pack('<2i', 2 * x * U, 2 * y * U)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import U, HEADER, END, node_at, op, pt
 ops = [(100, pt(40, 40) + struct.pack('<4i', 40 * U, 40 * U, 140 * U, 100 * U)),
        (101, pt(140, 40)), (101, pt(140, 100)), (1, b'')]
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, 0x04, 0, True) + node(0x01, 0x01, 0, False)
+img = HEADER + node_at(0x04, 0x04, 0, True) + node_at(0x01, 0x01, 0, False)
 img += b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
-img += bytes([0x10]) + bytes(20)
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

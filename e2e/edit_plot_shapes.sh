@@ -38,25 +38,14 @@ click 130 400
 $rerender
 move 600 460
 shot final.png
-move 20 5
-press left
-move 20 72
-move 150 72
-release left
+$(menu_pick 20 72 150)
 type paths.kst
 control 120
-move 20 5
-press left
-move 20 40
-release left
+$(menu_pick 20 40)
 control 988
 move 600 460
 shot emptied.png
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type paths.kst
 control 120
 click 130 400

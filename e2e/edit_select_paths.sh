@@ -10,27 +10,22 @@ source "$(dirname "$0")/lib.sh" "$@"
 # then a group of C (40, 200)-(100, 260) and D (150, 200)-(250, 260). The
 # Draw window maps world point (x, y) to screen pixel (292 + x, 60 + y).
 python3 - "$WORK/sel.kst" <<'PY'
-import struct, sys
-U = 256
-def node(entry, flags, nxt, group):
-    return bytes([entry, flags, 0]) + struct.pack('<iii', nxt, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-def pt(x, y):
-    return struct.pack('<2i', 2 * x * U, 2 * y * U)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import U, HEADER, END, node_at, op, pt
 def rect(x0, y0, x1, y1):
     ops = [(100, pt(x0, y0) + struct.pack('<4i', x0 * U, y0 * U, x1 * U, y1 * U))]
     ops += [(101, pt(x, y)) for x, y in ((x1, y0), (x1, y1), (x0, y1), (x0, y0))]
     ops += [(1, b'')]
     return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
-img = bytes([0x4B, 1]) + bytes(280)
-img += node(0x04, 0x04, 0, True)
-img += node(0x09, 0x01, 1, False) + rect(40, 40, 140, 100)
-img += node(0x0A, 0x02, 1, False) + rect(200, 40, 300, 100)
-img += node(0x06, 0x06, 0, True)
-img += node(0x09, 0x01, 1, False) + rect(40, 200, 100, 260)
-img += node(0x02, 0x02, 0, False) + rect(150, 200, 250, 260)
-img += bytes([0x10]) + bytes(20)
+img = HEADER
+img += node_at(0x04, 0x04, 0, True)
+img += node_at(0x09, 0x01, 1, False) + rect(40, 40, 140, 100)
+img += node_at(0x0A, 0x02, 1, False) + rect(200, 40, 300, 100)
+img += node_at(0x06, 0x06, 0, True)
+img += node_at(0x09, 0x01, 1, False) + rect(40, 200, 100, 260)
+img += node_at(0x02, 0x02, 0, False) + rect(150, 200, 250, 260)
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

@@ -9,15 +9,13 @@ source "$(dirname "$0")/lib.sh" "$@"
 # A root group with one stroked line (100, 100)-(300, 100), on screen from
 # (392, 160) to (592, 160).
 python3 - "$WORK/one.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
 line = (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True) +
         op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 100 * 256), True) + op(1, b'', False))
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False) + line
-img += bytes([0x10]) + bytes(20)
+img = HEADER + node(0x04, True) + node(0x01, False) + line
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

@@ -4,18 +4,16 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 python3 - "$WORK" <<'PY'
-import struct, sys, os
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
 work = sys.argv[1]
-def node(entry, group, ops=None):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else (1 if ops is None else ops))
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-head = bytes([0x4B, 1]) + bytes(280)
+head = HEADER
 path = node(0x01, False)
 path += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
 path += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
 path += op(1, b'', False)
-good = head + node(0x04, True) + path + bytes([0x10]) + bytes(20)
+good = head + node(0x04, True) + path + END
 files = {
     'good.kst': good,
     'short.kst': good[:300],                       # ends inside the tree

@@ -3,14 +3,10 @@
 # leaves the requester open for another name; Cancel closes it.
 source "$(dirname "$0")/lib.sh" "$@"
 
-run_kst missing <<'SCRIPT'
+run_kst missing <<SCRIPT
 move 150 60
 shot desktop.png
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type nothere.kst
 control 120
 move 150 60

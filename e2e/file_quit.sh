@@ -6,15 +6,13 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 python3 - "$WORK/one.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
+img = HEADER + node(0x04, True) + node(0x01, False)
 img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
 img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + bytes([0x10]) + bytes(20)
+img += op(1, b'', False) + END
 open(sys.argv[1], 'wb').write(img)
 PY
 
@@ -25,10 +23,7 @@ move 150 56
 release left
 type one.kst
 control 120'
-quit_menu='move 20 5
-press left
-move 20 136
-release left'
+quit_menu=$(menu_pick 20 136)
 
 # Nothing loaded: no question, the run ends before the shot.
 run_kst plain <<SCRIPT
@@ -83,11 +78,7 @@ if [ ! -f "$WORK/after_save.png" ]; then pass; else fail "the program went on af
 
 # The saved file holds the illustration: loaded again, it looks the same.
 run_kst reload <<SCRIPT
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type kept.kst
 control 120
 move 600 450

@@ -17,27 +17,21 @@ expect_drawn() {
 
 # A root group with one path: moveto (100, 100), lineto (300, 200), stroke.
 python3 - "$WORK/one.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True) + node(0x01, False)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
+img = HEADER + node(0x04, True) + node(0x01, False)
 img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
 img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + bytes([0x10]) + bytes(20)
+img += op(1, b'', False) + END
 open(sys.argv[1], 'wb').write(img)
 PY
 
-run_kst saveload <<'SCRIPT'
+run_kst saveload <<SCRIPT
 move 150 60
 shot desktop.png
 # File > Open > Illustration
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 move 150 60
 shot load_requester.png
 # the first key replaces the highlighted "sample1.kst"
@@ -48,11 +42,7 @@ control 120
 move 150 60
 shot loaded.png
 # File > Save > Illustration under a new name
-move 20 5
-press left
-move 20 72
-move 150 72
-release left
+$(menu_pick 20 72 150)
 move 150 60
 shot save_requester.png
 type two.kst
@@ -60,18 +50,11 @@ control 120
 move 150 60
 shot saved.png
 # a new illustration, then the saved file loaded again
-move 20 5
-press left
-move 20 40
-release left
+$(menu_pick 20 40)
 control 988
 move 150 60
 shot emptied.png
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type two.kst
 control 120
 move 150 60

@@ -16,6 +16,8 @@ if [ $# -lt 2 ]; then
 fi
 KST=$(realpath "$1")
 E2E=$(realpath "$2")
+# Exported for the scripts' Python, which imports kstfile.py from here.
+export E2E
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 PASSED=0
@@ -43,6 +45,15 @@ run_raw() {
     shift
     (cd "$WORK" && timeout 120 "$KST" "$@" >"$name.out" 2>"$name.err" </dev/null)
     STATUS=$?
+}
+
+# menu_pick TITLE_X ROW_Y [ITEM_X]: the script lines that press on the menu
+# title at TITLE_X, drag down to the row at ROW_Y (and across to ITEM_X when
+# given, into a sub-menu or the item's own width) and release there.
+menu_pick() {
+    printf 'move %s 5\npress left\nmove %s %s\n' "$1" "$1" "$2"
+    if [ $# -ge 3 ]; then printf 'move %s %s\n' "$3" "$2"; fi
+    printf 'release left\n'
 }
 
 # expect_status WANT WHAT

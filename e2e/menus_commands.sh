@@ -78,14 +78,11 @@ PY
     FAILED=$((FAILED + ${bad:-1}))
 }
 
-run_kst commands <<'SCRIPT'
+run_kst commands <<SCRIPT
 move 500 300
 shot desk.png
 # File > Open released on the item, on none of its sub-items: -1
-move 40 5
-press left
-move 40 56
-release left
+$(menu_pick 40 56)
 move 500 300
 shot none_open.png
 # File > Quit's band at x 100, right of the 96-pixel title width: -1
@@ -118,11 +115,7 @@ shot after_full.png
 # Options > Display > Rebuild (193) released over the Final window's page
 # area: the desktop is drawn again under the pointer, and when the pointer
 # moves on, no trace of the cursor is left there.
-move 120 5
-press left
-move 120 120
-move 208 120
-release left
+$(menu_pick 120 120 208)
 move 500 300
 shot rebuild.png
 # Window > RenderScope > LastPath (code 4130), then reopened
@@ -176,11 +169,7 @@ shot buildmode.png
 move 500 300
 release left
 # Options > BuildMode > SpotColor (129)
-move 120 5
-press left
-move 120 88
-move 208 88
-release left
+$(menu_pick 120 88 208)
 # Window > Type > Final (2146), then reopened
 move 200 5
 press left
@@ -204,17 +193,11 @@ release left
 move 500 300
 shot after_mode.png
 # File > About (0), left with a click
-move 40 5
-press left
-move 40 24
-release left
+$(menu_pick 40 24)
 shot about.png
 click 500 300
 # File > Quit (224): the run ends here
-move 40 5
-press left
-move 40 136
-release left
+$(menu_pick 40 136)
 shot after_quit.png
 SCRIPT
 expect_status 0 "commands run"

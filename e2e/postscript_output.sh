@@ -9,11 +9,9 @@ source "$(dirname "$0")/lib.sh" "$@"
 # Custom 640 x 480 point image, landscape on Letter; one black filled
 # rectangle (20, 20) - (120, 90) points.
 python3 - "$WORK/rect.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import END, node, op
 settings = bytearray(280)
 settings[7] = 2      # Letter output
 settings[8:24] = struct.pack('<4i', 640, 480, 792, 612)
@@ -24,7 +22,7 @@ img += op(100, struct.pack('<6i', w(20), w(20), 20 * 256, 20 * 256, 120 * 256, 9
 for x, y in pts[1:]:
     img += op(101, struct.pack('<2i', w(x), w(y)), True)
 img += op(176, bytes([14]) + bytes(11), True)   # fill colour: slot 14, black
-img += op(2, b'', False) + bytes([0x10]) + bytes(20)
+img += op(2, b'', False) + END
 open(sys.argv[1], 'wb').write(img)
 PY
 

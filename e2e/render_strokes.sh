@@ -6,16 +6,9 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 python3 - "$WORK/strokes.kst" <<'PY'
-import struct, sys
-U = 256
-def node(entry, flags, nxt, group):
-    return bytes([entry, flags, 0]) + struct.pack('<iii', nxt, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-def colour(slot, r, g, b, gray):
-    return struct.pack('<H', slot) + bytes([r, g, b, gray]) + bytes(6)
-def pt(x, y):
-    return struct.pack('<2i', 2 * x * U, 2 * y * U)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import U, HEADER, END, node_at, op, colour, pt
 def chain(segs, box, tail):
     ops = []
     for i, s in enumerate(segs):
@@ -30,19 +23,19 @@ def chain(segs, box, tail):
     return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
 def square(x0, y0, x1, y1):
     return [('M', x0, y0), ('L', x1, y0), ('L', x1, y1), ('L', x0, y1), ('L', x0, y0)]
-img = bytes([0x4B, 1]) + bytes(280)
-img += node(0x04, 0x04, 0, True)
-img += node(0x01 | 0x08, 0x01, 1, False)
+img = HEADER
+img += node_at(0x04, 0x04, 0, True)
+img += node_at(0x01 | 0x08, 0x01, 1, False)
 img += chain(square(40, 40, 200, 200) + square(80, 80, 160, 160), (40, 40, 200, 200),
              [(176, colour(4, 230, 6, 73, 80)), (2, b'')])
-img += node(0x02 | 0x08, 0x02, 1, False)
+img += node_at(0x02 | 0x08, 0x02, 1, False)
 img += chain(square(100, 300, 250, 400), (100, 300, 250, 400),
              [(176, colour(7, 32, 68, 182, 69)), (2, b'')])
-img += node(0x02, 0x02, 0, False)
+img += node_at(0x02, 0x02, 0, False)
 img += chain([('M', 340, 300), ('C', 340, 140, 500, 140, 500, 300)], (340, 140, 500, 300),
              [(175, colour(14, 0, 0, 1, 1)), (174, struct.pack('<H', 20 * U)),
               (173, struct.pack('<HH', 2, 512)), (1, b'')])
-img += bytes([0x10]) + bytes(20)
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

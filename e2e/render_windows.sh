@@ -8,32 +8,20 @@ source "$(dirname "$0")/lib.sh" "$@"
 # points wide in slot 14. Path B: a triangle (350, 100), (550, 100),
 # (450, 300) filled in slot 7. Colours carry the default palette's values.
 python3 - "$WORK/shapes.kst" <<'PY'
-import struct, sys
-U = 256
-def node(entry, flags, nxt, group):
-    return bytes([entry, flags, 0]) + struct.pack('<iii', nxt, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-def colour(slot, r, g, b, gray):
-    return struct.pack('<H', slot) + bytes([r, g, b, gray]) + bytes(6)
-def pt(x, y):
-    return struct.pack('<2i', 2 * x * U, 2 * y * U)
-def chain(points, box, tail):
-    ops = [(100, pt(*points[0]) + struct.pack('<4i', *[v * U for v in box]))]
-    ops += [(101, pt(*p)) for p in points[1:]]
-    ops += tail
-    return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
-img = bytes([0x4B, 1]) + bytes(280)
-img += node(0x04, 0x04, 0, True)
-img += node(0x01 | 0x08, 0x01, 1, False)
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import U, HEADER, END, node_at, op, colour, pt, chain
+img = HEADER
+img += node_at(0x04, 0x04, 0, True)
+img += node_at(0x01 | 0x08, 0x01, 1, False)
 img += chain([(100, 100), (300, 100), (300, 250), (100, 250), (100, 100)], (100, 100, 300, 250),
              [(176, colour(4, 230, 6, 73, 80)), (175, colour(14, 0, 0, 1, 1)),
               (174, struct.pack('<H', 10 * U)), (173, struct.pack('<HH', 0, 512)),
               (2, b''), (1, b'')])
-img += node(0x02, 0x02, 0, False)
+img += node_at(0x02, 0x02, 0, False)
 img += chain([(350, 100), (550, 100), (450, 300), (350, 100)], (350, 100, 550, 300),
              [(176, colour(7, 32, 68, 182, 69)), (2, b'')])
-img += bytes([0x10]) + bytes(20)
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

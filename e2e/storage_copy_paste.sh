@@ -10,17 +10,15 @@ source "$(dirname "$0")/lib.sh" "$@"
 # (100, 200)-(300, 200), on screen from (392, 160) to (592, 160) and from
 # (392, 260) to (592, 260).
 python3 - "$WORK/two.kst" <<'PY'
-import struct, sys
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import HEADER, END, node, op
 def line(y):
     return (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * y * 256, 0, 0, 0, 0), True) +
             op(101, struct.pack('<2i', 2 * 300 * 256, 2 * y * 256), True) + op(1, b'', False))
-img = bytes([0x4B, 1]) + bytes(280) + node(0x04, True)
+img = HEADER + node(0x04, True)
 img += node(0x01 | 0x08, False) + line(100) + node(0x02, False) + line(200)
-img += bytes([0x10]) + bytes(20)
+img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 

@@ -63,17 +63,10 @@ click 130 400
 $rerender
 move 600 460
 shot final.png
-move 20 5
-press left
-move 20 72
-move 150 72
-release left
+$(menu_pick 20 72 150)
 type text.kst
 control 120
-move 20 5
-press left
-move 20 40
-release left
+$(menu_pick 20 40)
 control 988
 move 600 460
 shot emptied.png
@@ -99,11 +92,7 @@ expect_count_at_least emptied.png 340 100 620 240 0 $((281 * 141)) "the Draw win
 if [ -s "$WORK/text.kst" ]; then pass; else fail "text.kst was not written"; fi
 rm -f "$WORK/sans.pfb"
 run_kst reload <<SCRIPT
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+$(menu_pick 20 56 150)
 type text.kst
 control 120
 move 600 460

@@ -9,12 +9,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 # make FILE BUILDMODE RED GREEN BLUE GRAY
 make() {
     python3 - "$WORK/$1" "$2" "$3" "$4" "$5" "$6" <<'PY'
-import struct, sys
+import os, struct, sys
+sys.path.insert(0, os.environ['E2E'])
+from kstfile import END, node, op
 path, mode, r, g, b, gray = sys.argv[1], *map(int, sys.argv[2:])
-def node(entry, group):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
 settings = bytearray(280)
 settings[0] = mode
 img = bytes([0x4B, 1]) + bytes(settings) + node(0x04, True) + node(0x01, False)
@@ -22,7 +20,7 @@ img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), Tru
 for x, y in ((300, 200), (100, 300), (100, 100)):
     img += op(101, struct.pack('<2i', 2 * x * 256, 2 * y * 256), True)
 img += op(176, struct.pack('<H', 4) + bytes([r, g, b, gray]) + b'abcdef', True)
-img += op(2, b'', False) + bytes([0x10]) + bytes(20)
+img += op(2, b'', False) + END
 open(path, 'wb').write(img)
 PY
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_layer.h"
+#include "bitmap/image_file_read.h"
 #include "bitmap/pcx_codec.h"
 #include "bitmap/pcx_format.h"
 #include "platform/console.h"
@@ -40,12 +41,6 @@ constexpr long kMaxPcxFileBytes = 256L << 20;
 // when it is complete.
 constexpr const char* kStorageSuffix = "~";
 
-void show_with_device_error(const char* text) {
-    shell::set_text_buffer(text);
-    shell::append_device_error();
-    shell::message_box(shell::text_buffer());
-}
-
 template <typename... Args>
 std::string format(const char* fmt, Args... args) {
     char buf[shell::kTextBufferSize];
@@ -70,26 +65,6 @@ private:
     int height_;
     int done_ = 0;
 };
-
-bool read_pcx_file(const std::string& name, std::vector<std::uint8_t>& bytes) {
-    shell::begin_device_errors();
-    platform::File file;
-    if (!file.open(name, platform::OpenMode::ReadBinary)) {
-        show_with_device_error(kCannotOpen);
-        return false;
-    }
-    const long size = file.size();
-    if (size < 0 || size > kMaxPcxFileBytes) {
-        shell::message_box(kNotPcx);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && file.read(bytes.data(), bytes.size()) != bytes.size()) {
-        show_with_device_error(kCannotOpen);
-        return false;
-    }
-    return true;
-}
 
 void close_requester() {
     if (auto fn = shell::app().hooks.file_requester_hook) fn(false);
@@ -116,7 +91,7 @@ bool load_pcx_into_layer(const std::string& name, const std::string& storage) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    if (!read_pcx_file(name, bytes)) return false;
+    if (!read_image_file(name, kMaxPcxFileBytes, kCannotOpen, kNotPcx, bytes)) return false;
     // The file is judged whole before the storage file is touched, so a
     // refused file leaves the layer on screen as it was.
     PcxHeader header;

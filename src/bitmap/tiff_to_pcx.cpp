@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bitmap/image_file_read.h"
 #include "bitmap/pcx_file.h"
 #include "bitmap/tiff_format.h"
 #include "platform/files.h"
@@ -25,12 +26,6 @@ constexpr long kMaxTiffFileBytes = 512L << 20;
 // The PCX is written beside its final name and takes it when complete.
 constexpr const char* kPartialSuffix = "~";
 
-void show_with_device_error(const char* text) {
-    shell::set_text_buffer(text);
-    shell::append_device_error();
-    shell::message_box(shell::text_buffer());
-}
-
 template <typename... Args>
 std::string format(const char* fmt, Args... args) {
     char buf[shell::kTextBufferSize];
@@ -39,26 +34,6 @@ std::string format(const char* fmt, Args... args) {
 }
 
 void show_progress(int rows_left) { shell::status_box(format("%d more lines...", rows_left).c_str()); }
-
-bool read_tiff_file(const std::string& name, std::vector<std::uint8_t>& bytes) {
-    shell::begin_device_errors();
-    platform::File file;
-    if (!file.open(name, platform::OpenMode::ReadBinary)) {
-        show_with_device_error(kCannotFind);
-        return false;
-    }
-    const long size = file.size();
-    if (size < 0 || size > kMaxTiffFileBytes) {
-        shell::message_box(kNotTiff);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && file.read(bytes.data(), bytes.size()) != bytes.size()) {
-        show_with_device_error(kCannotFind);
-        return false;
-    }
-    return true;
-}
 
 bool write_output(const std::string& name, const std::vector<std::uint8_t>& image) {
     const std::string partial = platform::trim_file_name(name) + kPartialSuffix;
@@ -96,7 +71,7 @@ int tiff_to_pcx(const std::string& name) {
     }
     const std::string out_name = pcx_name_of(name);
     std::vector<std::uint8_t> bytes;
-    if (!read_tiff_file(name, bytes)) return 0;
+    if (!read_image_file(name, kMaxTiffFileBytes, kCannotFind, kNotTiff, bytes)) return 0;
     // The TIFF is judged before the output is created, so a refused file
     // leaves an existing PCX of that name alone.
     TiffInfo info;

@@ -5,6 +5,7 @@
 // look.
 #include "edit/plot_tool.h"
 
+#include "edit/attributes.h"
 #include "edit/constraints.h"
 #include "edit/hit_test.h"
 #include "edit/points.h"
@@ -56,19 +57,6 @@ std::uint16_t low16(std::int32_t v) { return static_cast<std::uint16_t>(v & 0xFF
 
 // The state kinds a new path compares, in the order their ops are inserted.
 constexpr std::uint8_t kStrokeKinds[] = {OpType::kSetstkcol, OpType::kSetstkwid, OpType::kSetstkatb};
-
-bool differs(std::uint8_t kind, const GState& in_force) {
-    const DocumentState& d = document();
-    switch (kind) {
-        case OpType::kSetincol: return !(in_force.fill == d.attr_fill);
-        case OpType::kSetstkcol: return !(in_force.stroke == d.attr_stroke);
-        case OpType::kSetstkwid: return in_force.width != low16(d.attr_width);
-        case OpType::kSetstkatb:
-            return in_force.miter != low16(d.attr_miter) || in_force.join != d.attr_join ||
-                   in_force.cap != d.attr_cap;
-        default: return false;
-    }
-}
 
 bool is_set(std::uint8_t kind, const GState& g) {
     switch (kind) {
@@ -143,10 +131,10 @@ TreeNode* build_path(std::int32_t sx, std::int32_t sy, const GState& in_force) {
     if (g_settings.auto_stroke) {
         if (OpRecord* s = init_stroke()) op_set_next(tail, s);
     }
-    if (g_settings.auto_fill && differs(OpType::kSetincol, in_force)) insert_Gstate_op(OpType::kSetincol, node);
+    if (g_settings.auto_fill && attribute_differs(OpType::kSetincol, in_force)) insert_Gstate_op(OpType::kSetincol, node);
     if (g_settings.auto_stroke) {
         for (std::uint8_t kind : kStrokeKinds) {
-            if (differs(kind, in_force)) insert_Gstate_op(kind, node);
+            if (attribute_differs(kind, in_force)) insert_Gstate_op(kind, node);
         }
     }
     return node;
@@ -155,20 +143,9 @@ TreeNode* build_path(std::int32_t sx, std::int32_t sy, const GState& in_force) {
 // The box of every anchor and control point of the chain into its moveto.
 void write_point_bounds(OpRecord* first) {
     if (op_type(first) != OpType::kMoveto) return;
-    std::int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    bool any = false;
-    for (OpRecord* op = first; op && is_drawing_op(op); op = op_next(op)) {
-        const int pairs = op_type(op) == OpType::kCurveto ? 3 : 1;
-        for (int k = 0; k < pairs; ++k) {
-            const StoredPoint p = world_point(op, k);
-            if (!any || p.x < xmin) xmin = p.x;
-            if (!any || p.x > xmax) xmax = p.x;
-            if (!any || p.y < ymin) ymin = p.y;
-            if (!any || p.y > ymax) ymax = p.y;
-            any = true;
-        }
-    }
-    write_region_bounds(first, xmin, ymin, xmax, ymax);
+    StoredPoint min, max;
+    world_point_box(first, min, max);
+    write_region_bounds(first, min.x, min.y, max.x, max.y);
 }
 
 }  // namespace

@@ -228,20 +228,9 @@ void fit_map_frames(TreeNode* path) {
             cell = 1;
         }
         if (cell < 0) cell = -cell;
-        std::int64_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-        bool any = false;
-        for (OpRecord* op = path->ops; op && is_segment_op(op); op = op_next(op)) {
-            const int pairs = op_type(op) == OpType::kCurveto ? 3 : 1;
-            for (int k = 0; k < pairs; ++k) {
-                const StoredPoint p = world_point(op, k);
-                if (!any || p.x < xmin) xmin = p.x;
-                if (!any || p.x > xmax) xmax = p.x;
-                if (!any || p.y < ymin) ymin = p.y;
-                if (!any || p.y > ymax) ymax = p.y;
-                any = true;
-            }
-        }
-        if (!any) return;
+        StoredPoint min, max;
+        if (!world_point_box(path->ops, min, max)) return;
+        const std::int64_t xmin = min.x, ymin = min.y, xmax = max.x, ymax = max.y;
         const std::int64_t right = xmin + (xmax - xmin + cell - 1) / cell * cell;
         const std::int64_t bottom = ymin + (ymax - ymin + cell - 1) / cell * cell;
         PlacementBox box = op_placement(m);

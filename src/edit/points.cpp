@@ -124,6 +124,22 @@ StoredPoint world_point(OpRecord* op, int k) {
     return {world_of(s.x), world_of(s.y)};
 }
 
+bool world_point_box(OpRecord* first, StoredPoint& min, StoredPoint& max) {
+    bool any = false;
+    for (OpRecord* op = first; op && is_segment_op(op); op = op_next(op)) {
+        const int pairs = op_type(op) == OpType::kCurveto ? 3 : 1;
+        for (int k = 0; k < pairs; ++k) {
+            const StoredPoint p = world_point(op, k);
+            if (!any || p.x < min.x) min.x = p.x;
+            if (!any || p.x > max.x) max.x = p.x;
+            if (!any || p.y < min.y) min.y = p.y;
+            if (!any || p.y > max.y) max.y = p.y;
+            any = true;
+        }
+    }
+    return any;
+}
+
 void quarter_controls(StoredPoint p, StoredPoint e, StoredPoint& c1, StoredPoint& c2) {
     p = without_flag(p);
     e = without_flag(e);

@@ -39,6 +39,9 @@ StoredPoint stored_point(OpRecord* op, int k);
 void set_stored_point(OpRecord* op, int k, StoredPoint p);
 // World value of pair k (stored halved, flag dropped).
 StoredPoint world_point(OpRecord* op, int k);
+// World box of every anchor and control point of the segment ops from
+// `first` on; false (the box untouched) when there are none.
+bool world_point_box(OpRecord* first, StoredPoint& min, StoredPoint& max);
 
 // Control points of the curve from stored anchor p to stored anchor e: a
 // quarter and three quarters of the way (quarters rounded down), flag bits

@@ -96,6 +96,20 @@ bool segment_hook(std::int32_t x, std::int32_t y, int, int) { return toggle_segm
 void drag_hook(std::int32_t x, std::int32_t y, int, int) { drag_point_step(x, y); }
 void finish_hook(std::int32_t, std::int32_t, int, int) { finish_point_drag(); }
 
+// Split and Join work in the drawing window on exactly `points` selected
+// points; otherwise the notice says why (`count_notice` for the count).
+bool points_command_allowed(int points, const char* count_notice) {
+    if (in_final_window()) {
+        edit_notice(kDrawWindowOnly);
+        return false;
+    }
+    if (selected_point_count() != points) {
+        edit_notice(count_notice);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool point_tool_ready() {
@@ -188,14 +202,7 @@ bool toggle_segment_type(std::int32_t x, std::int32_t y) {
 }
 
 void split_path() {
-    if (in_final_window()) {
-        edit_notice(kDrawWindowOnly);
-        return;
-    }
-    if (selected_point_count() != 1) {
-        edit_notice(kSplitOnePoint);
-        return;
-    }
+    if (!points_command_allowed(1, kSplitOnePoint)) return;
     const SelectedPoint sp = selected_point(0);
     TreeNode* path = sp.path;
     if (!is_path(path)) return;
@@ -218,14 +225,7 @@ void split_path() {
 }
 
 void join_paths() {
-    if (in_final_window()) {
-        edit_notice(kDrawWindowOnly);
-        return;
-    }
-    if (selected_point_count() != 2) {
-        edit_notice(kJoinTwoEnds);
-        return;
-    }
+    if (!points_command_allowed(2, kJoinTwoEnds)) return;
     const SelectedPoint a = selected_point(0), b = selected_point(1);
     if (!is_path(a.path) || !is_path(b.path) || !a.op || !b.op) {
         edit_notice(kJoinTwoEnds);

@@ -21,33 +21,29 @@ namespace {
 constexpr int kSavedPause = 120;
 constexpr const char* kTempSuffix = ".~tmp";
 
-void show_box(const std::string& text) {
-    if (model_hooks().message_box) model_hooks().message_box(text.c_str());
-}
-
-// An operation's failure text with the device-error text appended, shown in
-// the message box (through the shell's text buffer when it is installed).
-void show_with_device_error(const std::string& text) {
-    const ModelHooks& h = model_hooks();
-    if (h.set_text_buffer && h.text_buffer) {
-        h.set_text_buffer(text.c_str());
-        if (h.append_device_error) h.append_device_error();
-        show_box(h.text_buffer());
-    } else {
-        show_box(text);
-    }
-}
-
 int display_build_mode_or(int fallback) {
     return model_hooks().display_build_mode ? model_hooks().display_build_mode() : fallback;
 }
 
-int mark_glyphs(TreeNode* root) {
-    return model_hooks().mark_used_glyphs ? model_hooks().mark_used_glyphs(root)
-                                          : mark_used_glyphs(root);
-}
-
 }  // namespace
+
+bool check_and_write_image(const std::string& path, std::span<const std::uint8_t> image,
+                           const std::string& damaged) {
+    if (!validate_illustration_image(image).ok) {
+        hooked_message_box("ERROR:  " + path + "  is NOT saved: " + damaged);
+        return false;
+    }
+    bool open_failed = false;
+    int err = 0;
+    if (!write_file_atomically(path, image, &open_failed, &err)) {
+        if (open_failed)
+            hooked_message_box("ERROR:  " + platform::system_error_text(err));
+        else
+            hooked_device_error_box("ERROR:  " + path + "  is NOT saved. ");
+        return false;
+    }
+    return true;
+}
 
 bool write_file_atomically(const std::string& path, std::span<const std::uint8_t> image,
                            bool* open_failed, int* err) {
@@ -93,10 +89,10 @@ int save_illustration(const std::string& path) {
     DocumentState& d = document();
     const ModelHooks& h = model_hooks();
     if (!d.illustration_root) {
-        show_box("NO illustration is present to save.");
+        hooked_message_box("NO illustration is present to save.");
         return 0;
     }
-    mark_glyphs(d.illustration_root);
+    hooked_mark_used_glyphs(d.illustration_root);
     DocumentSettings& settings = document_settings();
     settings.build_mode = static_cast<std::uint8_t>(display_build_mode_or(settings.build_mode));
     d.io_count = 0;
@@ -108,19 +104,7 @@ int save_illustration(const std::string& path) {
     // A tree the writing walk cannot pass whole (a node that is neither
     // group nor path) gives a stream the reader refuses: never report such
     // a file as saved, and leave an earlier file of that name alone.
-    if (!validate_illustration_image(image).ok) {
-        show_box("ERROR:  " + path + "  is NOT saved: its object tree is damaged.");
-        return 0;
-    }
-    bool open_failed = false;
-    int err = 0;
-    if (!write_file_atomically(path, image, &open_failed, &err)) {
-        if (open_failed)
-            show_box("ERROR:  " + platform::system_error_text(err));
-        else
-            show_with_device_error("ERROR:  " + path + "  is NOT saved. ");
-        return 0;
-    }
+    if (!check_and_write_image(path, image, "its object tree is damaged.")) return 0;
     d.io_count = static_cast<std::int32_t>(image.size());
     const std::string saved = path + "  is SAVED to disk.";
     if (h.set_text_buffer) h.set_text_buffer(saved.c_str());
@@ -140,12 +124,12 @@ int load_illustration(const std::string& path) {
         // A file larger than any illustration could be is not read at all.
         platform::File probe;
         if (probe.open(path, platform::OpenMode::ReadBinary) && probe.size() > static_cast<long>(kMaxFileSize)) {
-            show_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
+            hooked_message_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
             return 0;
         }
     }
     if (!platform::read_whole_file(path, image, &err)) {
-        show_with_device_error("Unable to FIND file. " + platform::system_error_text(err));
+        hooked_device_error_box("Unable to FIND file. " + platform::system_error_text(err));
         return 0;
     }
     return load_illustration_image(image, path);
@@ -156,13 +140,13 @@ int load_illustration_image(std::span<const std::uint8_t> image, std::string_vie
     const ModelHooks& h = model_hooks();
     if (image.size() < kFileHeaderSize || image[0] != kFileMagic ||
         (image[1] != kKindIllustration && image[1] != kKindStorage)) {
-        show_box("This is NOT a Kestrana '.kst' file.");
+        hooked_message_box("This is NOT a Kestrana '.kst' file.");
         return 0;
     }
     // Nothing in memory changes until the whole stream is known to be sound.
     const StreamCheck check = validate_illustration_image(image);
     if (!check.ok) {
-        show_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
+        hooked_message_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
                  ").");
         return 0;
     }
@@ -187,7 +171,7 @@ int load_illustration_image(std::span<const std::uint8_t> image, std::string_vie
         // partial tree; both are freed.
         d.last_path = nullptr;
         d.last_op = nullptr;
-        show_box("Illustration is too BIG to load.");
+        hooked_message_box("Illustration is too BIG to load.");
         set_memory_level(0);
         return 0;
     }

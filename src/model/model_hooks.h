@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kst {
 
@@ -59,5 +60,13 @@ void reset_model_hooks();
 
 // Calls show_message when installed.
 void notice_line(const char* text);
+// Calls message_box when installed.
+void hooked_message_box(const std::string& text);
+// An operation's failure text with the device-error text appended, shown in
+// the message box (through the shell's text buffer when it is installed).
+void hooked_device_error_box(const std::string& text);
+// Marks the glyphs used by a tree through the mark_used_glyphs hook, or the
+// model's own marking when none is installed; returns their count.
+int hooked_mark_used_glyphs(TreeNode* root);
 
 }  // namespace kst

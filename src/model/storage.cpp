@@ -82,11 +82,6 @@ struct CursorKeeper {
     }
 };
 
-int mark_glyphs(TreeNode* root) {
-    return model_hooks().mark_used_glyphs ? model_hooks().mark_used_glyphs(root)
-                                          : mark_used_glyphs(root);
-}
-
 }  // namespace
 
 bool in_illustration(const TreeNode* node) {
@@ -225,7 +220,7 @@ void delete_object(TreeNode* node, bool quiet) {
 void free_storage() {
     DocumentState& d = document();
     if (d.storage_root) {
-        mark_glyphs(d.illustration_root);
+        hooked_mark_used_glyphs(d.illustration_root);
         purge_glyph_cache();
         forget_links_into(d.storage_root);
         kill_object(d.storage_root);

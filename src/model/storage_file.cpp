@@ -22,27 +22,6 @@ constexpr int kSavedPause = 120;
 
 std::array<std::uint8_t, kSettingsBlockSize> g_scratch{};
 
-void show_box(const std::string& text) {
-    if (model_hooks().message_box) model_hooks().message_box(text.c_str());
-}
-
-// An operation's failure text with the device-error text appended.
-void show_with_device_error(const std::string& text) {
-    const ModelHooks& h = model_hooks();
-    if (h.set_text_buffer && h.text_buffer) {
-        h.set_text_buffer(text.c_str());
-        if (h.append_device_error) h.append_device_error();
-        show_box(h.text_buffer());
-    } else {
-        show_box(text);
-    }
-}
-
-int mark_glyphs(TreeNode* root) {
-    return model_hooks().mark_used_glyphs ? model_hooks().mark_used_glyphs(root)
-                                          : mark_used_glyphs(root);
-}
-
 void close_requester() {
     if (model_hooks().close_file_requester) model_hooks().close_file_requester(false);
 }
@@ -57,28 +36,16 @@ int save_storage(const std::string& path) {
     DocumentState& d = document();
     const ModelHooks& h = model_hooks();
     if (!d.storage_root) {
-        show_box("'Storage' area is empty.");
+        hooked_message_box("'Storage' area is empty.");
         return 0;
     }
-    mark_glyphs(d.storage_root);
+    hooked_mark_used_glyphs(d.storage_root);
     d.io_count = 0;
     if (h.begin_device_errors) h.begin_device_errors();
     const std::vector<std::uint8_t> image =
         build_file_image(kKindStorage, g_scratch.data(), d.storage_root, d.glyph_cache);
     // Never report a file as saved that the reader would refuse.
-    if (!validate_illustration_image(image).ok) {
-        show_box("ERROR:  " + path + "  is NOT saved: the Storage tree is damaged.");
-        return 0;
-    }
-    bool open_failed = false;
-    int err = 0;
-    if (!write_file_atomically(path, image, &open_failed, &err)) {
-        if (open_failed)
-            show_box("ERROR:  " + platform::system_error_text(err));
-        else
-            show_with_device_error("ERROR:  " + path + "  is NOT saved. ");
-        return 0;
-    }
+    if (!check_and_write_image(path, image, "the Storage tree is damaged.")) return 0;
     d.io_count = static_cast<std::int32_t>(image.size());
     const std::string saved = "Storage is saved to " + path + ".";
     if (h.set_text_buffer) h.set_text_buffer(saved.c_str());
@@ -97,14 +64,14 @@ int load_storage(const std::string& path) {
         platform::File probe;
         if (probe.open(path, platform::OpenMode::ReadBinary) &&
             probe.size() > static_cast<long>(kMaxFileSize)) {
-            show_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
+            hooked_message_box("Unable to LOAD " + path + ": the file is damaged (it is too large).");
             return 0;
         }
     }
     std::vector<std::uint8_t> image;
     int err = 0;
     if (!platform::read_whole_file(path, image, &err)) {
-        show_with_device_error("Unable to FIND 'Storage' file on disk. " +
+        hooked_device_error_box("Unable to FIND 'Storage' file on disk. " +
                                platform::system_error_text(err));
         return 0;
     }
@@ -115,7 +82,7 @@ int load_storage_image(std::span<const std::uint8_t> image, std::string_view nam
     DocumentState& d = document();
     if (image.size() < kFileHeaderSize || image[0] != kFileMagic ||
         (image[1] != kKindIllustration && image[1] != kKindStorage)) {
-        show_box("This is NOT a Kestrana file.");
+        hooked_message_box("This is NOT a Kestrana file.");
         return 0;
     }
     StreamCheck check = validate_illustration_image(image);
@@ -126,7 +93,7 @@ int load_storage_image(std::span<const std::uint8_t> image, std::string_view nam
         check.cause = "it holds no objects";
     }
     if (!check.ok) {
-        show_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
+        hooked_message_box("Unable to LOAD " + std::string(name) + ": the file is damaged (" + check.cause +
                  ").");
         return 0;
     }
@@ -144,11 +111,11 @@ int load_storage_image(std::span<const std::uint8_t> image, std::string_view nam
         // The build cursors may name records of the freed partial tree.
         d.last_path = nullptr;
         d.last_op = nullptr;
-        show_box("INSUFFICIENT MEMORY for 'Storage' load.");
+        hooked_message_box("INSUFFICIENT MEMORY for 'Storage' load.");
         return 0;
     }
     d.storage_root = root;
-    show_box(std::string(name) + "  is LOADED to Storage.");
+    hooked_message_box(std::string(name) + "  is LOADED to Storage.");
     return 1;
 }
 

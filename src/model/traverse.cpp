@@ -41,6 +41,24 @@ void mark_selected(TreeNode* node, TreeNode* target) {
         if (e->object == node) d.on_mark(3, node);
 }
 
+// What iter_TRAV does to a group or path inside the walked range.
+void visit_node(TreeNode* current, TreeNode* target, int mode, TreeNode** result, void* extra) {
+    const DocumentState& d = document();
+    switch (mode) {
+        case kTravWrite:
+            if (d.on_write_node) d.on_write_node(current, extra);
+            break;
+        case kTravCopy:
+            if (d.on_copy_node) d.on_copy_node(current, result, target);
+            break;
+        case kTravMarkOne:
+            if (d.on_mark && result && current == *result && current != target) d.on_mark(3, current);
+            break;
+        case kTravMarkSelected: mark_selected(current, target); break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- NodeStack
@@ -162,22 +180,7 @@ TreeNode* iter_TRAV(TreeNode* start, TreeNode* target, int mode, TreeNode** resu
                 continue;
             }
             if (current == target) active = true;
-            if (active) {
-                switch (mode) {
-                    case kTravWrite:
-                        if (d.on_write_node) d.on_write_node(current, extra);
-                        break;
-                    case kTravCopy:
-                        if (d.on_copy_node) d.on_copy_node(current, result, target);
-                        break;
-                    case kTravMarkOne:
-                        if (d.on_mark && result && current == *result && current != target)
-                            d.on_mark(3, current);
-                        break;
-                    case kTravMarkSelected: mark_selected(current, target); break;
-                    default: break;
-                }
-            }
+            if (active) visit_node(current, target, mode, result, extra);
             if (mode == kTravFindParent && current->child == target && result) *result = current;
             current = current->child;
         } else if (is_path(current)) {
@@ -189,24 +192,10 @@ TreeNode* iter_TRAV(TreeNode* start, TreeNode* target, int mode, TreeNode** resu
                 }
                 if (current == target) found_next = 1;
             }
-            if (active) {
-                switch (mode) {
-                    case kTravWrite:
-                        if (d.on_write_node) d.on_write_node(current, extra);
-                        break;
-                    case kTravCopy:
-                        if (d.on_copy_node) d.on_copy_node(current, result, target);
-                        break;
-                    case kTravMarkOne:
-                        if (d.on_mark && result && current == *result && current != target)
-                            d.on_mark(3, current);
-                        break;
-                    case kTravMarkSelected: mark_selected(current, target); break;
-                    case kTravProbe:
-                        if (d.on_probe_path && d.on_probe_path(current) != 0) probe_hit = true;
-                        break;
-                    default: break;
-                }
+            if (active && mode == kTravProbe) {
+                if (d.on_probe_path && d.on_probe_path(current) != 0) probe_hit = true;
+            } else if (active) {
+                visit_node(current, target, mode, result, extra);
             }
             if (mode == kTravFindPrevious && current->next == target && result) *result = current;
             current = current->next;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/font8x16.h"
+#include "platform/segment_clip.h"
 
 namespace kst::platform {
 
@@ -30,21 +31,8 @@ bool limit_segment(int& x0, int& y0, int& x1, int& y1) {
     const double dx = static_cast<double>(x1) - x0;
     const double dy = static_cast<double>(y1) - y0;
     double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + kLineLimit, kLineLimit - x0, y0 + kLineLimit, kLineLimit - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, r);
-        } else {
-            t1 = std::min(t1, r);
-        }
-        if (t0 > t1) return false;
-    }
+    if (!clip_segment_range(x0, y0, dx, dy, -kLineLimit, -kLineLimit, kLineLimit, kLineLimit, t0, t1))
+        return false;
     const double sx = x0, sy = y0;
     x0 = static_cast<int>(std::lround(sx + t0 * dx));
     y0 = static_cast<int>(std::lround(sy + t0 * dy));

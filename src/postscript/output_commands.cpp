@@ -104,16 +104,23 @@ void write_request() {
     }
 }
 
+// The common start of the output dialogs' actions: Cancel closes the dialog
+// (and drops the waiting print request when `drops_request`); true only for
+// Apply.
+bool applied(shell::Control& ctrl, shell::DialogAction action, bool drops_request) {
+    if (!ctrl.dialog) return false;
+    if (action == shell::DialogAction::Cancel) {
+        if (drops_request) g_request.pending = false;
+        shell::close_dialog(*ctrl.dialog, true);
+        return false;
+    }
+    return action == shell::DialogAction::Apply;
+}
+
 // CONTINUE of a print file's name dialog: the request waits for the output
 // options.
 void print_name_action(shell::Control& ctrl, shell::DialogAction action, PsKind kind, int field_id) {
-    if (!ctrl.dialog) return;
-    if (action == shell::DialogAction::Cancel) {
-        g_request.pending = false;
-        shell::close_dialog(*ctrl.dialog, true);
-        return;
-    }
-    if (action != shell::DialogAction::Apply) return;
+    if (!applied(ctrl, action, true)) return;
     g_request.kind = kind;
     g_request.name = field_name(field_id);
     g_request.pending = true;
@@ -130,25 +137,14 @@ void colour_action(shell::Control& ctrl, shell::DialogAction action) {
 }
 
 void eps_action(shell::Control& ctrl, shell::DialogAction action) {
-    if (!ctrl.dialog) return;
-    if (action == shell::DialogAction::Cancel) {
-        shell::close_dialog(*ctrl.dialog, true);
-        return;
-    }
-    if (action != shell::DialogAction::Apply) return;
+    if (!applied(ctrl, action, false)) return;
     const std::string name = field_name(kEpsField);
     shell::close_dialog(*ctrl.dialog, false);
     write_ps_file(name, shell::app().build_mode == shell::kBuildGrayScale ? PsKind::GrayEps : PsKind::ColourEps, 0);
 }
 
 void output_options_action(shell::Control& ctrl, shell::DialogAction action) {
-    if (!ctrl.dialog) return;
-    if (action == shell::DialogAction::Cancel) {
-        g_request.pending = false;
-        shell::close_dialog(*ctrl.dialog, true);
-        return;
-    }
-    if (action != shell::DialogAction::Apply) return;
+    if (!applied(ctrl, action, true)) return;
     save_output_options();
     shell::close_dialog(*ctrl.dialog, false);
     write_request();

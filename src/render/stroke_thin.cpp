@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/segment_clip.h"
 #include "render/flatten.h"
 #include "render/stroke.h"
 #include "render/stroke_state.h"
@@ -57,21 +58,7 @@ bool cut_to_box(double& x0, double& y0, double& x1, double& y1, double lox, doub
                 double hix, double hiy) {
     double t0 = 0.0, t1 = 1.0;
     const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - lox, hix - x0, y0 - loy, hiy - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, r);
-        } else {
-            t1 = std::min(t1, r);
-        }
-        if (t0 > t1) return false;
-    }
+    if (!platform::clip_segment_range(x0, y0, dx, dy, lox, loy, hix, hiy, t0, t1)) return false;
     const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
     const double bx = x0 + t1 * dx, by = y0 + t1 * dy;
     x0 = ax;

@@ -1,0 +1,53 @@
+"""Writer pieces for the .kst illustration files the end-to-end scripts load.
+
+A script's Python finds this module through the E2E folder that lib.sh
+exports:
+
+    import os, sys
+    sys.path.insert(0, os.environ['E2E'])
+    from kstfile import HEADER, END, node, op
+
+Coordinates are points; U is the fixed-point unit (1/256 point) and pt()
+stores a point doubled, as anchors are kept in the file.
+"""
+import struct
+
+U = 256
+# The magic and version byte, then the zeroed settings block.
+HEADER = bytes([0x4B, 1]) + bytes(280)
+# The end marker and the trailer after the last node.
+END = bytes([0x10]) + bytes(20)
+
+
+def node(entry, group, ops=None):
+    """A tree node with no next link: a group with a child, or a path with
+    an op chain (`ops` overrides the path's chain flag)."""
+    return node_at(entry, 0x04 if group else 0, 0, group, 1 if ops is None else ops)
+
+
+def node_at(entry, flags, nxt, group, ops=1):
+    """A tree node with its flags byte and next-link flag given."""
+    return bytes([entry, flags, 0]) + struct.pack('<iii', nxt, 1 if group else 0, 0 if group else ops)
+
+
+def op(t, payload, more):
+    """An op record of type t; `more` says another op follows it."""
+    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
+
+
+def colour(slot, r, g, b, gray):
+    """A colour payload: palette slot, RGB and gray values."""
+    return struct.pack('<H', slot) + bytes([r, g, b, gray]) + bytes(6)
+
+
+def pt(x, y):
+    return struct.pack('<2i', 2 * x * U, 2 * y * U)
+
+
+def chain(points, box, tail):
+    """A moveto with its box (points), linetos through the rest of the
+    points, then the `tail` of (type, payload) ops."""
+    ops = [(100, pt(*points[0]) + struct.pack('<4i', *[v * U for v in box]))]
+    ops += [(101, pt(*p)) for p in points[1:]]
+    ops += tail
+    return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
