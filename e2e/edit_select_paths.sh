@@ -29,9 +29,7 @@ img += END
 open(sys.argv[1], 'wb').write(img)
 PY
 
-menu() {  # X Y SUBX SUBY: press on the title, release on the sub-item
-    printf 'move %s 5\npress left\nmove %s %s\nmove %s %s\nmove %s %s\nrelease left\n' "$1" "$1" "$2" "$3" "$2" "$3" "$4"
-}
+menu() { menu_pick "$1" "$2" "$3" "$4"; }  # X Y SUBX SUBY: release on the sub-item
 shot() { printf 'move 600 460\nshot %s\n' "$1"; }
 
 {

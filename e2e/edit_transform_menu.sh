@@ -20,14 +20,7 @@ open(sys.argv[1], 'wb').write(img)
 PY
 
 # menu NAME-X ITEM-Y SUB-X SUB-Y: walks into a sub-menu item and releases.
-menu() {
-    echo "move $1 5"
-    echo "press left"
-    echo "move $1 $2"
-    echo "move $3 $2"
-    echo "move $3 $4"
-    echo "release left"
-}
+menu() { menu_pick "$1" "$2" "$3" "$4"; }
 OPEN=$(menu 20 56 150 56)
 MOVE=$(menu 270 40 400 40)
 CLONE=$(menu 270 40 400 56)

@@ -5,8 +5,9 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 # menu ITEM_Y SUB_Y: File > the item at ITEM_Y > the sub-item at SUB_Y.
-menu() {
-    printf 'move 20 5\npress left\nmove 20 %s\nmove 150 %s\nmove 150 %s\nrelease left\nmove 600 400\n' "$1" "$1" "$2"
+menu() {  # ITEM-Y SUB-Y of the File menu, then the pointer parks
+    menu_pick 20 "$1" 150 "$2"
+    echo "move 600 400"
 }
 
 {

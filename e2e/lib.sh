@@ -47,12 +47,14 @@ run_raw() {
     STATUS=$?
 }
 
-# menu_pick TITLE_X ROW_Y [ITEM_X]: the script lines that press on the menu
-# title at TITLE_X, drag down to the row at ROW_Y (and across to ITEM_X when
-# given, into a sub-menu or the item's own width) and release there.
+# menu_pick TITLE_X ROW_Y [ITEM_X [SUB_Y]]: the script lines that press on the
+# menu title at TITLE_X, drag down to the row at ROW_Y (and across to ITEM_X
+# when given, into a sub-menu or the item's own width; then down to the
+# sub-item at SUB_Y when given) and release there.
 menu_pick() {
     printf 'move %s 5\npress left\nmove %s %s\n' "$1" "$1" "$2"
     if [ $# -ge 3 ]; then printf 'move %s %s\n' "$3" "$2"; fi
+    if [ $# -ge 4 ]; then printf 'move %s %s\n' "$3" "$4"; fi
     printf 'release left\n'
 }
 

@@ -25,14 +25,7 @@ PY
 # menu NAME-X ITEM-Y [SUB-X SUB-Y]: opens a pull-down, walks to an item (and
 # into its sub-menu) and releases there.
 menu() {
-    echo "move $1 5"
-    echo "press left"
-    echo "move $1 $2"
-    if [ $# -ge 4 ]; then
-        echo "move $3 $2"
-        echo "move $3 $4"
-    fi
-    echo "release left"
+    if [ $# -ge 4 ]; then menu_pick "$1" "$2" "$3" "$4"; else menu_pick "$1" "$2"; fi
     echo "move 150 450"
 }
 FILE_OPEN_STORAGE=$(menu 20 56 150 72)

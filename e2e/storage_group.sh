@@ -23,14 +23,7 @@ open(sys.argv[1], 'wb').write(img)
 PY
 
 menu() {
-    echo "move $1 5"
-    echo "press left"
-    echo "move $1 $2"
-    if [ $# -ge 4 ]; then
-        echo "move $3 $2"
-        echo "move $3 $4"
-    fi
-    echo "release left"
+    if [ $# -ge 4 ]; then menu_pick "$1" "$2" "$3" "$4"; else menu_pick "$1" "$2"; fi
     echo "move 150 450"
 }
 OPEN=$(menu 20 56 150 56)
