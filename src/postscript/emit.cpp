@@ -165,6 +165,14 @@ void write_gradient(PsStream& out, OpRecord* first, const OpRecord* grad, bool s
     out.put(" grestore \n\n");
 }
 
+// True when a stroke op comes after `fill` further down the chain, not
+// directly next to it.
+bool stroke_later(const OpRecord* fill) {
+    for (const OpRecord* op = op_next(op_next(fill)); op; op = op_next(op))
+        if (op_type(op) == OpType::kStroke) return true;
+    return false;
+}
+
 void emit(OpRecord* first, EmitContext& ctx) {
     PsStream& out = *ctx.out;
     const bool closed = path_is_closed(first);
@@ -219,6 +227,12 @@ void emit(OpRecord* first, EmitContext& ctx) {
             } else if (stroke_follows) {
                 ensure_pens(ctx, true, true);
                 out.put(closed ? " fs\n\n" : " FS\n\n");
+            } else if (stroke_later(op)) {
+                // A state op stands between the fill and the stroke: the fill
+                // keeps the path in gsave/grestore so the stroke still has it
+                // (fL and Fl consume the current path).
+                ensure_pens(ctx, true, false);
+                out.put(closed ? " gsave fL grestore\n" : " gsave Fl grestore\n");
             } else {
                 ensure_pens(ctx, true, false);
                 out.put(closed ? " fL\n\n" : " Fl\n\n");

@@ -50,6 +50,22 @@ TEST_F(Emit, SegmentsAndAttributesInChainOrder) {
     free_op_chain(first);
 }
 
+TEST_F(Emit, FillWithStateOpBeforeItsStrokeKeepsThePathForTheStroke) {
+    for (bool closed : {true, false}) {
+        std::vector<OpRecord*> ops = polygon({{10, 10}, {50, 10}, {50, 40}}, closed);
+        ops.push_back(init_setincol(colour(3, 0, 0, 0, 0)));
+        ops.push_back(init_fill());
+        ops.push_back(init_setstkcol(colour(2, 255, 0, 0, 76)));
+        ops.push_back(init_stroke());
+        OpRecord* first = link(ops);
+        const std::string text = lf(emit_text(first, PsKind::ColourEps));
+        EXPECT_TRUE(contains(text, closed ? " gsave fL grestore\n  1.00 0.00 0.00 ChPenSk  sK\n\n"
+                                          : " gsave Fl grestore\n  1.00 0.00 0.00 ChPenSk  Sk\n\n"))
+            << text;
+        free_op_chain(first);
+    }
+}
+
 TEST_F(Emit, SpotPlateWritesSlotBeforeChPenIn) {
     OpRecord* first = link(polygon({{0, 0}, {10, 0}, {10, 10}}, true));
     op_set_next(last_op_of(first), chain({init_setincol(colour(12, 1, 2, 3, 4)), init_fill()}));
