@@ -5,7 +5,7 @@ set -euo pipefail
 want=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth ghostscript netpbm python3 fonts-urw-base35)
+         xvfb xauth ghostscript netpbm python3 fonts-urw-base35 imagemagick)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     using namespace kst;
     if (argc == 4 && std::string_view(argv[1]) == "--headless" && std::string_view(argv[2]) == "--script") {
         platform::set_backend(platform::make_headless_backend_from_file(argv[3]));
+        // A script may end without Quit; the bitmap layer's work file goes
+        // with the run either way.
+        platform::set_exit_handler([](int) { shell::remove_work_files(); });
     } else if (argc == 1) {
 #ifdef KESTRANA_HAVE_SDL
         platform::set_backend(platform::make_sdl_backend());

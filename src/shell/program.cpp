@@ -66,8 +66,12 @@ void quit_program() {
     a.display_ready = 0;
     if (auto* b = platform::backend()) b->close();
     if (auto fn = module_hooks().write_about_text) fn();
-    if (platform::file_exists(kBitmapTempFile)) platform::delete_file(kBitmapTempFile);
+    remove_work_files();
     platform::exit_process(kExitQuit);
+}
+
+void remove_work_files() {
+    if (platform::file_exists(kBitmapTempFile)) platform::delete_file(kBitmapTempFile);
 }
 
 void run_one_message() {

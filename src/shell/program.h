@@ -10,5 +10,8 @@ namespace kst::shell {
 // One round of the loop (tests drive the loop with it).
 void run_one_message();
 void reset_program();
+// Deletes the bitmap layer's work file in the current directory; Quit calls
+// it, and so does a headless run when its script ends.
+void remove_work_files();
 
 }  // namespace kst::shell
