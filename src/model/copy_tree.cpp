@@ -127,24 +127,10 @@ void remove_op(TreeNode* path, OpRecord* op) {
 // insert_Gstate_op with the attribute state set to the values of g.
 void insert_state(TreeNode* path, int kind, const GState& g) {
     DocumentState& d = document();
-    const ColourSpec fill = d.attr_fill, back = d.attr_back, stroke = d.attr_stroke;
-    const std::int32_t width = d.attr_width, miter = d.attr_miter;
-    const std::uint8_t join = d.attr_join, cap = d.attr_cap;
-    d.attr_fill = g.fill;
-    d.attr_back = g.back;
-    d.attr_stroke = g.stroke;
-    d.attr_width = g.width;
-    d.attr_miter = g.miter;
-    d.attr_join = g.join;
-    d.attr_cap = g.cap;
+    const GState saved = attribute_state(d);
+    set_attribute_state(d, g);
     insert_Gstate_op(kStateOpTypes[kind], path);
-    d.attr_fill = fill;
-    d.attr_back = back;
-    d.attr_stroke = stroke;
-    d.attr_width = width;
-    d.attr_miter = miter;
-    d.attr_join = join;
-    d.attr_cap = cap;
+    set_attribute_state(d, saved);
 }
 
 TreeNode* copy_path(TreeNode* node) {

@@ -46,6 +46,50 @@ DocumentState& document() {
     return state;
 }
 
+GState attribute_state(const DocumentState& d) {
+    GState g;
+    g.fill = d.attr_fill;
+    g.back = d.attr_back;
+    g.stroke = d.attr_stroke;
+    g.width = d.attr_width;
+    g.miter = d.attr_miter;
+    g.join = d.attr_join;
+    g.cap = d.attr_cap;
+    return g;
+}
+
+void set_attribute_state(DocumentState& d, const GState& g) {
+    d.attr_fill = g.fill;
+    d.attr_back = g.back;
+    d.attr_stroke = g.stroke;
+    d.attr_width = g.width;
+    d.attr_miter = g.miter;
+    d.attr_join = g.join;
+    d.attr_cap = g.cap;
+}
+
+GState render_state(const DocumentState& d) {
+    GState g;
+    g.fill = d.gs_fill;
+    g.back = d.gs_back;
+    g.stroke = d.gs_stroke;
+    g.width = d.gs_width;
+    g.miter = d.gs_miter;
+    g.join = d.gs_join;
+    g.cap = d.gs_cap;
+    return g;
+}
+
+void set_render_state(DocumentState& d, const GState& g) {
+    d.gs_fill = g.fill;
+    d.gs_back = g.back;
+    d.gs_stroke = g.stroke;
+    d.gs_width = g.width;
+    d.gs_miter = g.miter;
+    d.gs_join = g.join;
+    d.gs_cap = g.cap;
+}
+
 bool init_box_tree() {
     DocumentState& d = document();
     if (d.box_tree) return true;

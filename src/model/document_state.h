@@ -113,6 +113,13 @@ struct DocumentState {
 
 DocumentState& document();
 
+// The attribute state new objects get (attr_*) and the render state in force
+// while drawing (gs_*), each read or written as one value.
+GState attribute_state(const DocumentState& d);
+void set_attribute_state(DocumentState& d, const GState& g);
+GState render_state(const DocumentState& d);
+void set_render_state(DocumentState& d, const GState& g);
+
 // Start-up values of the three attribute colours (the display's defaults
 // before the colour model sets its own).
 ColourSpec default_fill_colour();

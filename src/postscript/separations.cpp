@@ -22,28 +22,13 @@ namespace kst::postscript {
 
 namespace {
 
-// Control ids of the two file dialogs and of the output options.
-constexpr int kProcessContinue = 230;
+// The name fields of the two file dialogs.
 constexpr int kProcessField = 232;
-constexpr int kSpotContinue = 210;
 constexpr int kSpotField = 212;
-constexpr int kPaperTabloid = 272, kPaperLegal = 273, kPaperLetter = 274;
-constexpr int kRegMarks = 277, kCropMarks = 278, kNotes = 279;
 
 constexpr std::size_t kBaseChars = 6;
 constexpr std::size_t kExtensionChars = 3;
 
-// A separation whose name has been confirmed waits for the output options.
-struct SeparationRequest {
-    PsKind kind = PsKind::ProcessPlate;
-    std::string name;
-    bool pending = false;
-};
-
-SeparationRequest g_request;
-// The output options' handler of the output commands: the separation
-// handler runs it first and then writes the plates.
-shell::DialogHandler g_options_handler = nullptr;
 bool g_names_filled = false;
 
 void notice(const char* text) {
@@ -55,16 +40,6 @@ void notice(const char* text) {
 }
 
 bool is_separator(char c) { return c == '\\' || c == ':' || c == '/'; }
-
-void set_selected(shell::Dialog& d, int id, bool on) {
-    shell::Control* c = shell::find_control(d, id);
-    if (!c) return;
-    if (on) {
-        c->state = static_cast<std::uint16_t>(c->state | shell::kStateSelected);
-    } else {
-        c->state = static_cast<std::uint16_t>(c->state & ~shell::kStateSelected);
-    }
-}
 
 // The default names go in once the dialog table exists, at the first use.
 void fill_default_names() {
@@ -81,54 +56,19 @@ void open_file_dialog(shell::DialogKind kind, int field_id) {
         shell::activate_field(field, static_cast<int>(shell::FieldKind::FileName));
 }
 
-void options_action(shell::Control& ctrl, shell::DialogAction action);
-
-// The output options as the output commands open them for a print file.
-void open_output_options() {
-    shell::Dialog& d = shell::dialog_of(shell::DialogKind::OutputOptions);
-    const DocumentSettings& s = document_settings();
-    int paper = kPaperLetter;
-    switch (s.output_page) {
-    case kPageLegal: paper = kPaperLegal; break;
-    case kPageLetter: paper = kPaperLetter; break;
-    case kPageTabloid: paper = kPaperTabloid; break;
-    default: shell::show_message(kOutputOptionsCodeNotice); break;
-    }
-    for (int id : {kPaperTabloid, kPaperLegal, kPaperLetter}) set_selected(d, id, id == paper);
-    set_selected(d, kRegMarks, s.reg_marks != 0);
-    set_selected(d, kCropMarks, s.crop_marks != 0);
-    set_selected(d, kNotes, s.notes != 0);
-    const shell::DialogHandler current = shell::dialog_handler(shell::DialogKind::OutputOptions);
-    if (current != options_action) {
-        g_options_handler = current;
-        shell::set_dialog_handler(shell::DialogKind::OutputOptions, options_action);
-    }
-    shell::open_dialog(d);
-}
-
-void options_action(shell::Control& ctrl, shell::DialogAction action) {
-    const bool mine = g_request.pending;
-    if (action != shell::DialogAction::Other) g_request.pending = false;
-    // SAVE stores the options and closes the dialog; a print file's request
-    // is written there, a separation's here.
-    if (g_options_handler) g_options_handler(ctrl, action);
-    if (mine && action == shell::DialogAction::Apply) write_separation_plates(g_request.kind, g_request.name);
-}
-
+// CONTINUE of a separation's name dialog: the plates are written when the
+// output options are saved.
 void name_action(shell::Control& ctrl, shell::DialogAction action, PsKind kind, int field_id) {
     if (!ctrl.dialog) return;
     if (action == shell::DialogAction::Cancel) {
-        g_request.pending = false;
         shell::close_dialog(*ctrl.dialog, true);
         return;
     }
     if (action != shell::DialogAction::Apply) return;
     const shell::FieldText* f = shell::field_text(field_id);
-    g_request.kind = kind;
-    g_request.name = f ? platform::trim_file_name(f->text) : std::string();
-    g_request.pending = true;
+    const std::string name = f ? platform::trim_file_name(f->text) : std::string();
     shell::close_dialog(*ctrl.dialog, false);
-    open_output_options();
+    open_outopts_req(kind, name);
 }
 
 void process_action(shell::Control& ctrl, shell::DialogAction action) {
@@ -226,8 +166,6 @@ void init_separation_commands() {
 }
 
 void reset_separations() {
-    g_request = SeparationRequest{};
-    g_options_handler = nullptr;
     g_names_filled = false;
     separation_hooks() = SeparationHooks{};
 }

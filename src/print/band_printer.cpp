@@ -47,9 +47,7 @@ struct BandState {
     int refills = 0;
     // The render attributes as the print started: every refill renders
     // from them, so each band sees the same illustration.
-    ColourSpec fill, back, stroke;
-    std::int32_t width = 0, miter = 0;
-    std::uint8_t join = 0, cap = 0;
+    GState attributes;
 };
 
 BandState g_band;
@@ -65,27 +63,9 @@ std::int32_t saturate(double v) {
 
 bool is_postscript(const PrinterEntry& p) { return p.protocol == kProtocolPostScript; }
 
-void save_render_attributes() {
-    const DocumentState& d = document();
-    g_band.fill = d.gs_fill;
-    g_band.back = d.gs_back;
-    g_band.stroke = d.gs_stroke;
-    g_band.width = d.gs_width;
-    g_band.miter = d.gs_miter;
-    g_band.join = d.gs_join;
-    g_band.cap = d.gs_cap;
-}
+void save_render_attributes() { g_band.attributes = render_state(document()); }
 
-void restore_render_attributes() {
-    DocumentState& d = document();
-    d.gs_fill = g_band.fill;
-    d.gs_back = g_band.back;
-    d.gs_stroke = g_band.stroke;
-    d.gs_width = g_band.width;
-    d.gs_miter = g_band.miter;
-    d.gs_join = g_band.join;
-    d.gs_cap = g_band.cap;
-}
+void restore_render_attributes() { set_render_state(document(), g_band.attributes); }
 
 // The halftoner's per-dot output (cell size 1): black sets the dot, white
 // clears it, so a later white object covers an earlier black one.
