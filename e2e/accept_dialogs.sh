@@ -275,14 +275,10 @@ if [ ! -f "$WORK/never.png" ]; then pass; else fail "Quit ▸ Continue did not e
 
 # About: the screen in colour 0, the return line at (0, 352), no cursor;
 # a key other than space keeps it; space redraws the desktop.
-run_kst about <<'EOF'
+run_kst about <<EOF
 move 634 474
 shot desk.png
-move 40 8
-press left
-move 30 24
-release left
-move 634 474
+$(open_about)
 shot about.png
 key a
 shot about_a.png

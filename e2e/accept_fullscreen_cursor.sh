@@ -15,21 +15,13 @@ cursor_back() { # REFERENCE SHOT WHAT
     if [ "$tip" = 14 ] || [ "$n" -gt 16 ]; then pass; else fail "$3: no cursor on the screen (tip $tip, $n pixels differ)"; fi
 }
 
-run_kst about <<'EOF'
+run_kst about <<EOF
 move 634 474
 shot desk.png
-move 40 8
-press left
-move 30 24
-release left
-move 634 474
+$(open_about)
 key Space
 shot back_space.png
-move 40 8
-press left
-move 30 24
-release left
-move 634 474
+$(open_about)
 press left
 release left
 shot back_click.png

@@ -19,38 +19,28 @@ indicators() { # SHOT FILL STROKE
     expect_rect "$1" 197 70 209 74 "$3"
 }
 
+# options ROW_Y SUB_Y: the script lines of Options > the item at row ROW_Y >
+# its sub-item at row SUB_Y, the pointer parked after it: BuildMode (88) >
+# GrayScale (100) or SpotColor (84); 72 > 72 opens the palette editor.
+options() { printf 'move 100 8\npress left\nmove 100 %s\nmove 200 %s\nrelease left\nmove 634 474\n' "$1" "$2"; }
+
 # Palette boxes in SpotColor: box 3 (slot 12) for fill with the left
 # button, box 5 (slot 11) for stroke with the right button; then GrayScale
 # (chosen twice: the second time changes nothing), where box 13 gives gray
 # 216, drawn in slot 9; then SpotColor again resets both indicators.
-run_kst modes <<'EOF'
+run_kst modes <<EOF
 click 50 76
 click 72 76 right
 move 634 474
 shot spot_clicks.png
-move 100 8
-press left
-move 100 88
-move 200 100
-release left
-move 634 474
+$(options 88 100)
 shot gray.png
-move 100 8
-press left
-move 100 88
-move 200 100
-release left
-move 634 474
+$(options 88 100)
 shot gray_again.png
 click 160 76
 move 634 474
 shot gray_box13.png
-move 100 8
-press left
-move 100 88
-move 200 84
-release left
-move 634 474
+$(options 88 84)
 shot spot_back.png
 quit
 EOF
@@ -90,15 +80,10 @@ expect_rect spot_back.png 9 49 12 51 15
 # 14 with 6 x 6 knobs in 15 at the colour's position. Dragging the red
 # slider 35 pixels adds 35 x 65536 / 70 = 32768 (red 168), programmed at
 # once; cancel puts back the remembered colour.
-run_kst editor <<'EOF'
+run_kst editor <<EOF
 move 634 474
 shot before.png
-move 100 8
-press left
-move 100 72
-move 200 72
-release left
-move 634 474
+$(options 72 72)
 shot editor.png
 move 185 268
 press left
@@ -172,14 +157,9 @@ notice_frame() {
     expect_rect "$1" 171 184 357 184 0
     expect_rect "$1" 418 181 468 181 0
 }
-run_kst refuse <<'EOF'
+run_kst refuse <<EOF
 click 149 76
-move 100 8
-press left
-move 100 72
-move 200 72
-release left
-move 634 474
+$(options 72 72)
 shot gray_box.png
 control 999
 move 634 474

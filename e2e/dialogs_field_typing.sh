@@ -4,15 +4,8 @@
 # place, and a full field (40 characters) overwrites its last character.
 source "$(dirname "$0")/lib.sh" "$@"
 
-python3 - "$WORK/one.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import HEADER, END, node, op
-img = HEADER + node(0x04, True) + node(0x01, False)
-img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
-img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + END
-open(sys.argv[1], 'wb').write(img)
+write_kst one.kst <<'PY'
+img = HEADER + node(0x04, True) + node(0x01, False) + line(100, 100, 300, 200) + END
 PY
 
 save_menu=$(menu_pick 20 72 150)

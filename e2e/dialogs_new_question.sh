@@ -3,26 +3,8 @@
 # New runs when the illustration has been saved.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# expect_drawn SHOT X Y [X Y ...]: each pixel differs from the empty Draw
-# window's background (slot 1); the outline colour is the renderer's choice.
-expect_drawn() {
-    local shot=$1
-    shift
-    while [ $# -ge 2 ]; do
-        if [ "$(pixel "$shot" "$1" "$2")" != 1 ]; then pass; else fail "$shot: nothing drawn at ($1, $2)"; fi
-        shift 2
-    done
-}
-
-python3 - "$WORK/one.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import HEADER, END, node, op
-img = HEADER + node(0x04, True) + node(0x01, False)
-img += op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True)
-img += op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 200 * 256), True)
-img += op(1, b'', False) + END
-open(sys.argv[1], 'wb').write(img)
+write_kst one.kst <<'PY'
+img = HEADER + node(0x04, True) + node(0x01, False) + line(100, 100, 300, 200) + END
 PY
 
 run_kst newq <<SCRIPT

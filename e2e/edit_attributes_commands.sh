@@ -14,21 +14,15 @@ source "$(dirname "$0")/lib.sh" "$@"
 # Path A: a rectangle (100, 100)-(300, 250) filled in slot 4, stroked one
 # point wide in slot 14. Path B: a triangle (350, 100), (550, 100),
 # (450, 300) with a fill op and no colour of its own: it is drawn in A's 4.
-python3 - "$WORK/shapes.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import U, HEADER, END, node_at, op, colour, pt, chain
-img = HEADER
-img += node_at(0x04, 0x04, 0, True)
+write_kst shapes.kst <<'PY'
+img = HEADER + node_at(0x04, 0x04, 0, True)
 img += node_at(0x01 | 0x08, 0x01, 1, False)
-img += chain([(100, 100), (300, 100), (300, 250), (100, 250), (100, 100)], (100, 100, 300, 250),
-             [(176, colour(4, 230, 6, 73, 80)), (175, colour(14, 0, 0, 1, 1)),
-              (174, struct.pack('<H', 1 * U)), (173, struct.pack('<HH', 0, 512)),
-              (2, b''), (1, b'')])
+img += rect(100, 100, 300, 250, [(176, colour(4, 230, 6, 73, 80)), (175, colour(14, 0, 0, 1, 1)),
+                                 (174, struct.pack('<H', 1 * U)), (173, struct.pack('<HH', 0, 512)),
+                                 (2, b''), (1, b'')])
 img += node_at(0x02, 0x02, 0, False)
 img += chain([(350, 100), (550, 100), (450, 300), (350, 100)], (350, 100, 550, 300), [(2, b'')])
 img += END
-open(sys.argv[1], 'wb').write(img)
 PY
 
 # The Draw window maps world point (x, y) to screen pixel (292 + x, 60 + y);

@@ -7,16 +7,10 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 # One open path (40, 40), (140, 40), (140, 100) loaded through File > Open.
-python3 - "$WORK/line.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import U, HEADER, END, node_at, op, pt
-ops = [(100, pt(40, 40) + struct.pack('<4i', 40 * U, 40 * U, 140 * U, 100 * U)),
-       (101, pt(140, 40)), (101, pt(140, 100)), (1, b'')]
+write_kst line.kst <<'PY'
 img = HEADER + node_at(0x04, 0x04, 0, True) + node_at(0x01, 0x01, 0, False)
-img += b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
+img += chain([(40, 40), (140, 40), (140, 100)], (40, 40, 140, 100), [(1, b'')])
 img += END
-open(sys.argv[1], 'wb').write(img)
 PY
 
 # The Draw window maps world point (x, y) to screen pixel (292 + x, 60 + y):

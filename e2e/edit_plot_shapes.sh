@@ -5,13 +5,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Menu rows: File (x 20) has New at y 40, Open at 56 and Save at 72, their
-# sub-lists at x 150; Window (x 170) > WinCommands (y 24) > ReRender (x 290).
-rerender='move 170 5
-press left
-move 175 24
-move 250 24
-move 290 24
-release left'
+# sub-lists at x 150.
 
 run_kst shapes <<SCRIPT
 control 3
@@ -34,23 +28,15 @@ move 430 400
 release left
 move 600 460
 shot draw.png
-click 130 400
-$rerender
-move 600 460
+$(rerender_in_final)
 shot final.png
-$(menu_pick 20 72 150)
-type paths.kst
-control 120
-$(menu_pick 20 40)
-control 988
+$(save_and_new paths.kst)
 move 600 460
 shot emptied.png
 $(menu_pick 20 56 150)
 type paths.kst
 control 120
-click 130 400
-$rerender
-move 600 460
+$(rerender_in_final)
 shot reloaded.png
 quit
 SCRIPT

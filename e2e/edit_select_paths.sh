@@ -9,31 +9,23 @@ source "$(dirname "$0")/lib.sh" "$@"
 # Root group: rectangles A (40, 40)-(140, 100) and B (200, 40)-(300, 100),
 # then a group of C (40, 200)-(100, 260) and D (150, 200)-(250, 260). The
 # Draw window maps world point (x, y) to screen pixel (292 + x, 60 + y).
-python3 - "$WORK/sel.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import U, HEADER, END, node_at, op, pt
-def rect(x0, y0, x1, y1):
-    ops = [(100, pt(x0, y0) + struct.pack('<4i', x0 * U, y0 * U, x1 * U, y1 * U))]
-    ops += [(101, pt(x, y)) for x, y in ((x1, y0), (x1, y1), (x0, y1), (x0, y0))]
-    ops += [(1, b'')]
-    return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
+write_kst sel.kst <<'PY'
+def stroked_rect(x0, y0, x1, y1):
+    return rect(x0, y0, x1, y1, [(1, b'')])
 img = HEADER
 img += node_at(0x04, 0x04, 0, True)
-img += node_at(0x09, 0x01, 1, False) + rect(40, 40, 140, 100)
-img += node_at(0x0A, 0x02, 1, False) + rect(200, 40, 300, 100)
+img += node_at(0x09, 0x01, 1, False) + stroked_rect(40, 40, 140, 100)
+img += node_at(0x0A, 0x02, 1, False) + stroked_rect(200, 40, 300, 100)
 img += node_at(0x06, 0x06, 0, True)
-img += node_at(0x09, 0x01, 1, False) + rect(40, 200, 100, 260)
-img += node_at(0x02, 0x02, 0, False) + rect(150, 200, 250, 260)
+img += node_at(0x09, 0x01, 1, False) + stroked_rect(40, 200, 100, 260)
+img += node_at(0x02, 0x02, 0, False) + stroked_rect(150, 200, 250, 260)
 img += END
-open(sys.argv[1], 'wb').write(img)
 PY
 
-menu() { menu_pick "$1" "$2" "$3" "$4"; }  # X Y SUBX SUBY: release on the sub-item
 shot() { printf 'move 600 460\nshot %s\n' "$1"; }
 
 {
-    menu 20 56 150 56
+    menu_pick 20 56 150 56
     printf 'type sel.kst\ncontrol 120\n'
     shot loaded.png
     printf 'click 382 100\n'
@@ -45,9 +37,9 @@ shot() { printf 'move 600 460\nshot %s\n' "$1"; }
     printf 'click 470 200\n'
     shot cleared.png
     printf 'click 362 260\n'
-    menu 270 24 400 24
+    menu_pick 270 24 400 24
     shot parent.png
-    menu 270 24 400 40
+    menu_pick 270 24 400 40
     shot child.png
     # Ctrl+click on A's first corner selects that point.
     printf 'click 470 200\nclick 332 100 left ctrl\n'

@@ -8,34 +8,28 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # A root group with one stroked line (100, 100)-(300, 100), on screen from
 # (392, 160) to (592, 160).
-python3 - "$WORK/one.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import HEADER, END, node, op
-line = (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * 100 * 256, 0, 0, 0, 0), True) +
-        op(101, struct.pack('<2i', 2 * 300 * 256, 2 * 100 * 256), True) + op(1, b'', False))
-img = HEADER + node(0x04, True) + node(0x01, False) + line
-img += END
-open(sys.argv[1], 'wb').write(img)
+write_kst one.kst <<'PY'
+img = HEADER + node(0x04, True) + node(0x01, False) + line(100, 100, 300, 100) + END
 PY
 
-# menu NAME-X ITEM-Y SUB-X SUB-Y: walks into a sub-menu item and releases.
-menu() { menu_pick "$1" "$2" "$3" "$4"; }
-OPEN=$(menu 20 56 150 56)
-MOVE=$(menu 270 40 400 40)
-CLONE=$(menu 270 40 400 56)
-REPEAT=$(menu 270 40 400 136)
-ROTATE=$(menu 270 40 400 88)
-MIRROR=$(menu 270 40 400 120)
-SCALE=$(menu 270 40 400 72)
-
-run_kst move <<SCRIPT
-$OPEN
+OPEN=$(menu_pick 20 56 150 56)
+MOVE=$(menu_pick 270 40 400 40)
+CLONE=$(menu_pick 270 40 400 56)
+REPEAT=$(menu_pick 270 40 400 136)
+ROTATE=$(menu_pick 270 40 400 88)
+MIRROR=$(menu_pick 270 40 400 120)
+SCALE=$(menu_pick 270 40 400 72)
+# Each run starts the same: one.kst loaded, the arrow tool, and a right
+# click on the line picks it.
+PICK_LINE="$OPEN
 type one.kst
 control 120
 move 150 450
 click 20 57
-click 450 160 right
+click 450 160 right"
+
+run_kst move <<SCRIPT
+$PICK_LINE
 $MOVE
 click 450 160
 move 450 200
@@ -49,12 +43,7 @@ SCRIPT
 expect_status 0 "move run"
 
 run_kst clone <<SCRIPT
-$OPEN
-type one.kst
-control 120
-move 150 450
-click 20 57
-click 450 160 right
+$PICK_LINE
 $CLONE
 move 300 300
 click 492 220
@@ -66,12 +55,7 @@ SCRIPT
 expect_status 0 "clone run"
 
 run_kst mirror <<SCRIPT
-$OPEN
-type one.kst
-control 120
-move 150 450
-click 20 57
-click 450 160 right
+$PICK_LINE
 $MIRROR
 click 492 200
 move 150 450
@@ -81,12 +65,7 @@ SCRIPT
 expect_status 0 "mirror run"
 
 run_kst rotate <<SCRIPT
-$OPEN
-type one.kst
-control 120
-move 150 450
-click 20 57
-click 450 160 right
+$PICK_LINE
 $ROTATE
 click 492 160
 move 492 100
@@ -99,12 +78,7 @@ SCRIPT
 expect_status 0 "rotate run"
 
 run_kst scale <<SCRIPT
-$OPEN
-type one.kst
-control 120
-move 150 450
-click 20 57
-click 450 160 right
+$PICK_LINE
 $SCALE
 click 592 160
 move 570 160
@@ -115,18 +89,6 @@ shot scaled.png
 quit
 SCRIPT
 expect_status 0 "scale run"
-
-# expect_line SHOT Y DRAWN: the line at screen row Y is drawn (1) or not (0)
-# along its middle, judged against the Draw window's empty background.
-expect_line() {
-    local shot=$1 y=$2 want=$3 n
-    n=$(python3 "$E2E/pngpix.py" count "$WORK/$shot" 420 "$((y - 1))" 560 "$((y + 1))" 1)
-    if [ "$want" = 1 ]; then
-        if [ "$n" -le 282 ]; then pass; else fail "$shot: no line at row $y"; fi
-    else
-        if [ "$n" -eq 423 ]; then pass; else fail "$shot: a line is drawn at row $y"; fi
-    fi
-}
 
 # While dragging the preview is at the pointer and the line's own outline is
 # off the screen.
@@ -147,16 +109,11 @@ expect_line mirrored.png 200 0
 # Upright through its centre: a column at x 492 from row 60 to 260, and the
 # row it lay on is empty beside it.
 # 3 columns of 161 pixels: a drawn line leaves at most 2 of background.
-n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 491 80 493 240 1)
-if [ "$n" -le 322 ]; then pass; else fail "rotated.png: no upright line at x 492 ($n)"; fi
-n=$(python3 "$E2E/pngpix.py" count "$WORK/rotated.png" 400 159 480 161 1)
-if [ "$n" -eq 243 ]; then pass; else fail "rotated.png: the line still lies on row 160"; fi
+expect_background rotated.png 491 80 493 240 -le 322 "rotated.png: no upright line at x 492"
+expect_background rotated.png 400 159 480 161 -eq 243 "rotated.png: the line still lies on row 160"
 # Halved about its centre (screen x 492): from about 442 to 542 on row 160,
 # nothing left of the ends beyond.
-n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 450 159 535 161 1)
-if [ "$n" -le 172 ]; then pass; else fail "scaled.png: no line between x 450 and 535 ($n)"; fi
-n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 400 159 430 161 1)
-if [ "$n" -eq 93 ]; then pass; else fail "scaled.png: the left end was not drawn in ($n)"; fi
-n=$(python3 "$E2E/pngpix.py" count "$WORK/scaled.png" 555 159 590 161 1)
-if [ "$n" -eq 108 ]; then pass; else fail "scaled.png: the right end was not drawn in ($n)"; fi
+expect_background scaled.png 450 159 535 161 -le 172 "scaled.png: no line between x 450 and 535"
+expect_background scaled.png 400 159 430 161 -eq 93 "scaled.png: the left end was not drawn in"
+expect_background scaled.png 555 159 590 161 -eq 108 "scaled.png: the right end was not drawn in"
 finish

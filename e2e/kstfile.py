@@ -1,7 +1,7 @@
 """Writer pieces for the .kst illustration files the end-to-end scripts load.
 
-A script's Python finds this module through the E2E folder that lib.sh
-exports:
+lib.sh's write_kst runs a script's fixture with these names imported; other
+Python finds this module through the E2E folder that lib.sh exports:
 
     import os, sys
     sys.path.insert(0, os.environ['E2E'])
@@ -13,8 +13,15 @@ stores a point doubled, as anchors are kept in the file.
 import struct
 
 U = 256
-# The magic and version byte, then the zeroed settings block.
-HEADER = bytes([0x4B, 1]) + bytes(280)
+
+
+def header(settings):
+    """The magic and version byte, then the 280-byte settings block."""
+    return bytes([0x4B, 1]) + bytes(settings)
+
+
+# The header with the settings block zeroed.
+HEADER = header(bytes(280))
 # The end marker and the trailer after the last node.
 END = bytes([0x10]) + bytes(20)
 
@@ -51,3 +58,16 @@ def chain(points, box, tail):
     ops += [(101, pt(*p)) for p in points[1:]]
     ops += tail
     return b''.join(op(t, body, i + 1 < len(ops)) for i, (t, body) in enumerate(ops))
+
+
+def line(x0, y0, x1, y1):
+    """The op chain of a stroked line: a moveto with an empty box, a lineto,
+    the stroke."""
+    return (op(100, pt(x0, y0) + bytes(16), True) + op(101, pt(x1, y1), True) +
+            op(1, b'', False))
+
+
+def rect(x0, y0, x1, y1, tail):
+    """A closed rectangle from its top left corner, clockwise, with its box,
+    then the `tail` ops (as for chain)."""
+    return chain([(x0, y0), (x1, y0), (x1, y1), (x0, y1), (x0, y0)], (x0, y0, x1, y1), tail)

@@ -6,67 +6,7 @@
 # it was.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# The checks are collected first and run in one pass that reads each shot
-# once: rect SHOT X0 Y0 X1 Y1 SLOT (every pixel has SLOT), pix SHOT X Y SLOT
-# [X Y SLOT ...], atleast SHOT X0 Y0 X1 Y1 SLOT MIN, same SHOT1 SHOT2.
-CHECKS="$WORK/checks.txt"
-: >"$CHECKS"
-check() { echo "$*" >>"$CHECKS"; }
-run_checks() {
-    local out ok bad
-    out=$(python3 - "$E2E" "$WORK" "$CHECKS" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[1])
-import pngpix
-
-work, cache = sys.argv[2], {}
-
-
-def img(name):
-    if name not in cache:
-        cache[name] = pngpix.read_png(f"{work}/{name}")
-    return cache[name]
-
-
-def run(kind, shot, args):
-    a = [int(v) for v in args] if kind != "same" else args
-    im = img(shot)
-    if kind == "pix":
-        wrong = [(a[i], a[i + 1], pngpix.at(im, a[i], a[i + 1]), a[i + 2])
-                 for i in range(0, len(a), 3) if pngpix.at(im, a[i], a[i + 1]) != a[i + 2]]
-        return "; ".join(f"pixel ({x}, {y}) is {got}, expected {want}" for x, y, got, want in wrong)
-    if kind in ("rect", "atleast"):
-        x0, y0, x1, y1, slot = a[:5]
-        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if pngpix.at(im, x, y) == slot)
-        want = (x1 - x0 + 1) * (y1 - y0 + 1) if kind == "rect" else a[5]
-        return "" if n >= want else f"{n} pixels of slot {slot} in ({x0}, {y0})-({x1}, {y1}), expected {want}"
-    if kind == "same":
-        other = img(a[0])
-        n = sum(1 for r, q in zip(im[2], other[2]) for p, s in zip(r, q) if p != s)
-        return "" if n == 0 else f"{n} pixels differ from {a[0]}"
-    return f"unknown check {kind}"
-
-
-ok = bad = 0
-for line in open(sys.argv[3]):
-    kind, shot, *args = line.split()
-    try:
-        msg = run(kind, shot, args)
-    except Exception as e:  # a missing or unreadable shot fails its checks
-        msg = str(e)
-    if msg:
-        bad += 1
-        print(f"FAIL: {shot}: {msg}")
-    else:
-        ok += 1
-print(f"RESULT {ok} {bad}")
-PY
-)
-    echo "$out" | grep -v '^RESULT' || true
-    read -r ok bad <<<"$(echo "$out" | sed -n 's/^RESULT //p')"
-    PASSED=$((PASSED + ${ok:-0}))
-    FAILED=$((FAILED + ${bad:-1}))
-}
+# The checks are queued with check and run in one pass by run_checks.
 
 TX=(0 72 168 256)        # title x
 PX=(40 120 200 300)      # a pointer x inside one title only

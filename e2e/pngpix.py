@@ -10,6 +10,8 @@ Pure Python 3, no imaging library. Usage:
   pngpix.py count FILE X0 Y0 X1 Y1 SLOT     print how many pixels of the rectangle have SLOT
   pngpix.py palette FILE SLOT               print the slot's red, green, blue
   pngpix.py diff FILE1 FILE2                print how many pixels differ
+  pngpix.py batch FOLDER CHECKS             run the checks listed in the file CHECKS
+                                            on the shots in FOLDER (see batch())
 A PNG it cannot read is an error (exit 2).
 """
 import struct
@@ -109,10 +111,77 @@ def at(img, x, y):
     return rows[y][x]
 
 
+def batch_check(load, kind, shot, args):
+    """One check of a batch on the shot named `shot`; returns "" when it
+    holds, else what is wrong. `load` reads a shot by name."""
+    a = [int(v) for v in args] if kind not in ("same", "paldiff", "samerect") else args
+    im = load(shot)
+    if kind == "pix":
+        wrong = [(a[i], a[i + 1], at(im, a[i], a[i + 1]), a[i + 2])
+                 for i in range(0, len(a), 3) if at(im, a[i], a[i + 1]) != a[i + 2]]
+        return "; ".join(f"pixel ({x}, {y}) is {got}, expected {want}" for x, y, got, want in wrong)
+    if kind in ("rect", "atleast"):
+        x0, y0, x1, y1, slot = a[:5]
+        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if at(im, x, y) == slot)
+        want = (x1 - x0 + 1) * (y1 - y0 + 1) if kind == "rect" else a[5]
+        return "" if n >= want else f"{n} pixels of slot {slot} in ({x0}, {y0})-({x1}, {y1}), expected {want}"
+    if kind == "paldiff":
+        slot = int(args[1])
+        return "" if im[3][slot] != load(args[0])[3][slot] else f"palette slot {slot} as in {args[0]}"
+    if kind == "samerect":
+        other = load(args[0])
+        x0, y0, x1, y1 = (int(v) for v in args[1:5])
+        n = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+                if at(im, x, y) != at(other, x, y))
+        return "" if n == 0 else f"{n} pixels in ({x0}, {y0})-({x1}, {y1}) differ from {args[0]}"
+    if kind == "same":
+        other = load(a[0])
+        n = sum(1 for r, q in zip(im[2], other[2]) for p, s in zip(r, q) if p != s)
+        return "" if n == 0 else f"{n} pixels differ from {a[0]}"
+    return f"unknown check {kind}"
+
+
+def batch(folder, checks):
+    """Runs the checks of the file `checks`, one a line, on the shots in
+    `folder`, reading each shot once:
+      rect SHOT X0 Y0 X1 Y1 SLOT       every pixel of the rectangle has SLOT
+      pix SHOT X Y SLOT [X Y SLOT ...] each pixel has its SLOT
+      atleast SHOT X0 Y0 X1 Y1 SLOT MIN  at least MIN pixels have SLOT
+      same SHOT1 SHOT2                 the pixels are the same
+      paldiff SHOT1 SHOT2 SLOT         the palette entry of SLOT differs
+      samerect SHOT1 SHOT2 X0 Y0 X1 Y1 the rectangle is the same in both
+    Prints a "FAIL: SHOT: ..." line for each check that fails (a missing or
+    unreadable shot fails its checks), then "RESULT PASSED FAILED"."""
+    cache = {}
+
+    def load(name):
+        if name not in cache:
+            cache[name] = read_png(f"{folder}/{name}")
+        return cache[name]
+
+    ok = bad = 0
+    with open(checks) as f:
+        for line in f:
+            kind, shot, *args = line.split()
+            try:
+                msg = batch_check(load, kind, shot, args)
+            except Exception as e:
+                msg = str(e)
+            if msg:
+                bad += 1
+                print(f"FAIL: {shot}: {msg}")
+            else:
+                ok += 1
+    print(f"RESULT {ok} {bad}")
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
+    if argv[1] == "batch" and len(argv) == 4:
+        return batch(argv[2], argv[3])
     cmd, path, args = argv[1], argv[2], [int(a) for a in argv[3:]] if argv[1] != "diff" else argv[3:]
     img = read_png(path)
     if cmd == "get":

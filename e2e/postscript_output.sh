@@ -8,35 +8,22 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # Custom 640 x 480 point image, landscape on Letter; one black filled
 # rectangle (20, 20) - (120, 90) points.
-python3 - "$WORK/rect.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import END, node, op
+write_kst rect.kst <<'PY'
 settings = bytearray(280)
 settings[7] = 2      # Letter output
 settings[8:24] = struct.pack('<4i', 640, 480, 792, 612)
-pts = [(20, 20), (120, 20), (120, 90), (20, 90), (20, 20)]
-img = bytes([0x4B, 1]) + bytes(settings) + node(0x04, True) + node(0x01, False)
-w = lambda v: 2 * v * 256
-img += op(100, struct.pack('<6i', w(20), w(20), 20 * 256, 20 * 256, 120 * 256, 90 * 256), True)
-for x, y in pts[1:]:
-    img += op(101, struct.pack('<2i', w(x), w(y)), True)
-img += op(176, bytes([14]) + bytes(11), True)   # fill colour: slot 14, black
-img += op(2, b'', False) + END
-open(sys.argv[1], 'wb').write(img)
+img = header(settings) + node(0x04, True) + node(0x01, False)
+img += rect(20, 20, 120, 90, [(176, bytes([14]) + bytes(11)), (2, b'')])   # fill colour: slot 14, black
+img += END
 PY
 
 # File > Open > Illustration, then File > Output > (sub-item at Y).
-OPEN='
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+OPEN="
+$(menu_pick 20 56 150)
 type rect.kst
 control 120
 control 988
-'
+"
 output_item() {
     printf 'move 20 5\npress left\nmove 20 104\nmove 150 104\nmove 150 %s\nrelease left\n' "$1"
 }

@@ -8,28 +8,16 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # Custom 640 x 480 point image, landscape on Letter; rectangle (20, 20) -
 # (120, 90) filled in slot 14 and rectangle (200, 200) - (300, 300) in slot 2.
-python3 - "$WORK/seps.kst" <<'PY'
-import struct, sys
-def node(entry, group, more=False):
-    return bytes([entry, 0x04 if group else 0, 0]) + struct.pack('<iii', 1 if more else 0, 1 if group else 0, 0 if group else 1)
-def op(t, payload, more):
-    return bytes([t]) + struct.pack('<i', 1 if more else 0) + bytes([t, 0]) + payload
-def rect(x0, y0, x1, y1, slot):
-    w = lambda v: 2 * v * 256
-    pts = [(x0, y0), (x1, y0), (x1, y1), (x0, y1), (x0, y0)]
-    b = op(100, struct.pack('<6i', w(x0), w(y0), x0 * 256, y0 * 256, x1 * 256, y1 * 256), True)
-    for x, y in pts[1:]:
-        b += op(101, struct.pack('<2i', w(x), w(y)), True)
-    b += op(176, bytes([slot]) + bytes(11), True)
-    return b + op(2, b'', False)
+write_kst seps.kst <<'PY'
+def filled(x0, y0, x1, y1, slot):
+    return rect(x0, y0, x1, y1, [(176, bytes([slot]) + bytes(11)), (2, b'')])
 settings = bytearray(280)
 settings[7] = 2
 settings[8:24] = struct.pack('<4i', 640, 480, 792, 612)
-img = bytes([0x4B, 1]) + bytes(settings) + node(0x04, True)
-img += node(0x09, False, True) + rect(20, 20, 120, 90, 14)
-img += node(0x02, False) + rect(200, 200, 300, 300, 2)
-img += bytes([0x10]) + bytes(20)
-open(sys.argv[1], 'wb').write(img)
+img = header(settings) + node(0x04, True)
+img += node_at(0x09, 0, 1, False) + filled(20, 20, 120, 90, 14)
+img += node(0x02, False) + filled(200, 200, 300, 300, 2)
+img += END
 PY
 
 output_item() {

@@ -7,31 +7,18 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # Portrait 240 x 320 point image on Letter; one black filled rectangle
 # (20, 20) - (120, 90) points.
-python3 - "$WORK/rect.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import END, node, op
+write_kst rect.kst <<'PY'
 settings = bytearray(280)
 settings[1] = 1      # portrait
 settings[7] = 2      # Letter output
 settings[8:24] = struct.pack('<4i', 240, 320, 612, 792)
-pts = [(20, 20), (120, 20), (120, 90), (20, 90), (20, 20)]
-img = bytes([0x4B, 1]) + bytes(settings) + node(0x04, True) + node(0x01, False)
-w = lambda v: 2 * v * 256
-img += op(100, struct.pack('<6i', w(20), w(20), 20 * 256, 20 * 256, 120 * 256, 90 * 256), True)
-for x, y in pts[1:]:
-    img += op(101, struct.pack('<2i', w(x), w(y)), True)
-img += op(176, bytes(12), True)   # fill colour: gray 0
-img += op(2, b'', False) + END
-open(sys.argv[1], 'wb').write(img)
+img = header(settings) + node(0x04, True) + node(0x01, False)
+img += rect(20, 20, 120, 90, [(176, bytes(12)), (2, b'')])   # fill colour: gray 0
+img += END
 PY
 
-OPEN_AND_PRINT='
-move 20 5
-press left
-move 20 56
-move 150 56
-release left
+OPEN_AND_PRINT="
+$(menu_pick 20 56 150)
 type rect.kst
 control 120
 # keep the display palette
@@ -41,7 +28,7 @@ press left
 move 40 120
 release left
 move 300 300
-'
+"
 
 run_kst tofile <<SCRIPT
 $OPEN_AND_PRINT

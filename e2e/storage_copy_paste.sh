@@ -9,33 +9,20 @@ source "$(dirname "$0")/lib.sh" "$@"
 # A root group with two stroked lines: (100, 100)-(300, 100) and
 # (100, 200)-(300, 200), on screen from (392, 160) to (592, 160) and from
 # (392, 260) to (592, 260).
-python3 - "$WORK/two.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import HEADER, END, node, op
-def line(y):
-    return (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * y * 256, 0, 0, 0, 0), True) +
-            op(101, struct.pack('<2i', 2 * 300 * 256, 2 * y * 256), True) + op(1, b'', False))
+write_kst two.kst <<'PY'
 img = HEADER + node(0x04, True)
-img += node(0x01 | 0x08, False) + line(100) + node(0x02, False) + line(200)
+img += node(0x01 | 0x08, False) + line(100, 100, 300, 100) + node(0x02, False) + line(100, 200, 300, 200)
 img += END
-open(sys.argv[1], 'wb').write(img)
 PY
 
-# menu NAME-X ITEM-Y [SUB-X SUB-Y]: opens a pull-down, walks to an item (and
-# into its sub-menu) and releases there.
-menu() {
-    if [ $# -ge 4 ]; then menu_pick "$1" "$2" "$3" "$4"; else menu_pick "$1" "$2"; fi
-    echo "move 150 450"
-}
-FILE_OPEN_STORAGE=$(menu 20 56 150 72)
-FILE_SAVE_STORAGE=$(menu 20 72 150 88)
-FILE_OPEN_ILLUSTRATION=$(menu 20 56 150 56)
-SHOW_STORAGE=$(menu 190 24 300 40)
-RERENDER=$(menu 190 24 300 24)
-COPY=$(menu 270 72 400 72)
-CUT=$(menu 270 72 400 88)
-PASTE_BEHIND=$(menu 270 88 400 104)
+FILE_OPEN_STORAGE=$(menu_park 20 56 150 72)
+FILE_SAVE_STORAGE=$(menu_park 20 72 150 88)
+FILE_OPEN_ILLUSTRATION=$(menu_park 20 56 150 56)
+SHOW_STORAGE=$(menu_park 190 24 300 40)
+RERENDER=$(menu_park 190 24 300 24)
+COPY=$(menu_park 270 72 400 72)
+CUT=$(menu_park 270 72 400 88)
+PASTE_BEHIND=$(menu_park 270 88 400 104)
 
 run_kst storage <<SCRIPT
 $FILE_OPEN_ILLUSTRATION
@@ -79,19 +66,6 @@ shot storage_loaded.png
 quit
 SCRIPT
 expect_status 0 "storage run"
-
-# expect_line SHOT Y DRAWN: the line at screen row Y is drawn (1) or not (0)
-# along its middle, judged against the Draw window's empty background.
-expect_line() {
-    local shot=$1 y=$2 want=$3 n
-    n=$(python3 "$E2E/pngpix.py" count "$WORK/$shot" 420 "$((y - 1))" 560 "$((y + 1))" 1)
-    # 3 rows of 141 pixels: a drawn line leaves at most 2 rows of background
-    if [ "$want" = 1 ]; then
-        if [ "$n" -le 282 ]; then pass; else fail "$shot: no line at row $y"; fi
-    else
-        if [ "$n" -eq 423 ]; then pass; else fail "$shot: a line is drawn at row $y"; fi
-    fi
-}
 
 expect_line loaded.png 160 1
 expect_line loaded.png 260 1

@@ -9,30 +9,20 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # A root group with three stroked lines at world y = 100, 200, 300 (screen
 # rows 160, 260, 360 from x 392 to 592).
-python3 - "$WORK/three.kst" <<'PY'
-import os, struct, sys
-sys.path.insert(0, os.environ['E2E'])
-from kstfile import HEADER, END, node, op
-def line(y):
-    return (op(100, struct.pack('<6i', 2 * 100 * 256, 2 * y * 256, 0, 0, 0, 0), True) +
-            op(101, struct.pack('<2i', 2 * 300 * 256, 2 * y * 256), True) + op(1, b'', False))
+write_kst three.kst <<'PY'
 img = HEADER + node(0x04, True)
-img += node(0x09, False) + line(100) + node(0x0A, False) + line(200) + node(0x02, False) + line(300)
+img += node(0x09, False) + line(100, 100, 300, 100) + node(0x0A, False) + line(100, 200, 300, 200)
+img += node(0x02, False) + line(100, 300, 300, 300)
 img += END
-open(sys.argv[1], 'wb').write(img)
 PY
 
-menu() {
-    if [ $# -ge 4 ]; then menu_pick "$1" "$2" "$3" "$4"; else menu_pick "$1" "$2"; fi
-    echo "move 150 450"
-}
-OPEN=$(menu 20 56 150 56)
-SAVE=$(menu 20 72 150 72)
-SELECT_PARENT=$(menu 270 24 400 24)
-GROUP=$(menu 270 24 400 56)
-UNGROUP=$(menu 270 24 400 72)
-COPY=$(menu 270 72 400 72)
-PASTE_FRONT=$(menu 270 88 400 88)
+OPEN=$(menu_park 20 56 150 56)
+SAVE=$(menu_park 20 72 150 72)
+SELECT_PARENT=$(menu_park 270 24 400 24)
+GROUP=$(menu_park 270 24 400 56)
+UNGROUP=$(menu_park 270 24 400 72)
+COPY=$(menu_park 270 72 400 72)
+PASTE_FRONT=$(menu_park 270 88 400 88)
 
 # save NAME: File > Save > Illustration under NAME.
 save() {

@@ -29,22 +29,14 @@ PY
 }
 
 # Menu rows: File (x 20) has New at y 40, Open at 56 and Save at 72, their
-# sub-lists at x 150; Window (x 170) > WinCommands (y 24) > ReRender (x 290).
-rerender='move 170 5
-press left
-move 175 24
-move 250 24
-move 290 24
-release left'
+# sub-lists at x 150.
 
 # The Draw window shows world (0, 0) at screen (292, 60) at zoom 0, so the
 # click at (350, 200) puts the baseline's start at (58, 140) points; the
 # Final window shows the image at a quarter from screen (58, 134): the text
 # "Kest" at 100 points lies in about (72..140, 151..174) there.
 run_kst text <<SCRIPT
-click 130 400
-$rerender
-move 600 460
+$(rerender_in_final)
 shot final_empty.png
 click 450 420
 control 7
@@ -59,15 +51,9 @@ type Kest
 control 290
 move 600 460
 shot draw.png
-click 130 400
-$rerender
-move 600 460
+$(rerender_in_final)
 shot final.png
-$(menu_pick 20 72 150)
-type text.kst
-control 120
-$(menu_pick 20 40)
-control 988
+$(save_and_new text.kst)
 move 600 460
 shot emptied.png
 quit
@@ -97,9 +83,7 @@ type text.kst
 control 120
 move 600 460
 shot draw_loaded.png
-click 130 400
-$rerender
-move 600 460
+$(rerender_in_final)
 shot final_loaded.png
 quit
 SCRIPT
