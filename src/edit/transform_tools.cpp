@@ -222,10 +222,19 @@ bool is_drag_tool(int tool) {
 
 // A transform command given while another one waits or drags: its preview
 // goes with a redraw, its box is erased while its tool is still in force
-// (after a tool change the box is left to the redraw that follows).
+// (after a tool change the box is left to the redraw that follows). A tool
+// still in force goes too, or the presses after the command would reach a
+// transform that no longer runs: a drag tool gives way to the select tool,
+// a waiting Mirror to the tool it was chosen from.
 void drop_abandoned_drag() {
     if (g_tool.dragging && !g_tool.first_preview) rerender_both();
-    if (g_tool.box_drawn && shell::app().tool == g_tool.kind) erase_box();
+    const bool in_force = g_tool.kind != 0 && shell::app().tool == g_tool.kind;
+    if (g_tool.box_drawn && in_force) erase_box();
+    if (in_force) {
+        shell::select_tool(g_tool.kind == shell::tool::kMirror ? g_tool.mirror_return_tool : shell::tool::kSelect);
+        shell::app().tool_phase = shell::kPhaseInitial;
+    }
+    g_tool.kind = 0;
     g_tool.dragging = false;
     g_tool.box_drawn = false;
 }

@@ -256,6 +256,15 @@ bool object_point_box(TreeNode* object, SelectionBox& box) {
                 widen(box, world_of(point_x(loc)), world_of(point_y(loc)));
                 any = true;
             }
+            // A text path's only point is its origin; the text lies in its frame.
+            if (op_type(op) == OpType::kTextblock) {
+                const PlacementBox f = op_placement(op);
+                widen(box, f.p0x, f.p0y);
+                widen(box, f.p1x, f.p1y);
+                widen(box, f.p2x, f.p2y);
+                widen(box, f.p3x, f.p3y);
+                any = true;
+            }
         }
     }
     return any;

@@ -75,8 +75,8 @@ void transform_object(TreeNode* object, const TransformMatrix& m);
 
 // Moveto and lineto count 1, curveto 3, a text op 25 per character.
 int point_count(TreeNode* object);
-// The box of every stored point of object, world units; false when it has
-// none.
+// The box of every stored point of object and of the frame corners of its
+// text blocks, world units; false when it has none.
 bool object_point_box(TreeNode* object, SelectionBox& box);
 
 // --- step and repeat ---
