@@ -14,6 +14,7 @@ void init_transforms() {
     h.transform_drag_step = transform_drag_step;
     h.transform_apply = transform_apply;
     h.mirror_step = mirror_step;
+    h.abandon_transform = abandon_transform;
     shell::CommandHooks& c = shell::command_hooks();
     c.transform_menu_start = transform_menu_start;
     c.clone = clone_command;

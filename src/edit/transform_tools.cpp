@@ -443,4 +443,6 @@ void reset_transform_tools() {
     walk.preview_matrix = kIdentityMatrix;
 }
 
+void abandon_transform() { drop_abandoned_drag(); }
+
 }  // namespace kst::edit

@@ -28,6 +28,10 @@ void mirror_command(std::int32_t wx, std::int32_t wy);
 void clone_command();
 void clone_at(std::int32_t x, std::int32_t y);
 void repeat_transform_command();
+// A menu command other than the transforms, chosen while a transform waits
+// for its press or drags: the transform is dropped as a new transform
+// command would drop it.
+void abandon_transform();
 
 // The event loop's steps at world (wx, wy).
 void transform_start_drag(int tool, std::int32_t wx, std::int32_t wy);

@@ -335,6 +335,11 @@ void dispatch_command(int code, std::int32_t wx, std::int32_t wy) {
     ++g_state.count;
     const int item = code_item(code);
     const int sub = code_sub_item(code);
+    // The transform commands settle a waiting transform themselves.
+    const bool transform_command = code_menu(code) == menu::kModify && item == modify_item::kTransforms;
+    if (!transform_command) {
+        if (auto fn = module_hooks().abandon_transform) fn();
+    }
     switch (code_menu(code)) {
         case menu::kFile: dispatch_file(item, sub); break;
         case menu::kOptions: dispatch_options(item, sub); break;

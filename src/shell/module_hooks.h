@@ -68,6 +68,9 @@ struct ModuleHooks {
     void (*transform_start_drag)(int tool, std::int32_t wx, std::int32_t wy) = nullptr;
     void (*transform_apply)(int tool, std::int32_t wx, std::int32_t wy) = nullptr;
     void (*transform_drag_step)(int tool, std::int32_t wx, std::int32_t wy) = nullptr;
+    // Drops a transform waiting for or in its drag (any menu command other
+    // than the transforms abandons it).
+    void (*abandon_transform)() = nullptr;
     void (*mirror_step)(std::int32_t wx, std::int32_t wy) = nullptr;
     // Drops the selection lists at Quit.
     void (*free_selection_lists)() = nullptr;

@@ -3,9 +3,12 @@
 // command abandons, and the Clone of a text block, whose box is its frame.
 #include <gtest/gtest.h>
 
+#include "edit/transform_setup.h"
 #include "edit/transform_tools.h"
 #include "edit/transforms.h"
 #include "edit_fixture.h"
+#include "shell/dispatch.h"
+#include "shell/menu_tree.h"
 #include "shell/toolbox.h"
 
 namespace kst::edit {
@@ -108,6 +111,41 @@ TEST_F(TransformAbandon, CloneCentresATextFrameOnThePointer) {
     EXPECT_EQ(p.p2y, 110 * kPt);
     EXPECT_EQ(anchor_x(copy), 80 * kPt);
     EXPECT_EQ(anchor_x(t), 10 * kPt);
+}
+
+// Any menu command between a transform command and its second press
+// abandons the transform; a release that chooses nothing does not.
+TEST_F(TransformAbandon, OtherMenuCommandsAbandonAWaitingMove) {
+    init_transforms();
+    using shell::command_code;
+    struct Case {
+        const char* name;
+        int code;
+        bool abandons;
+    };
+    const Case cases[] = {
+        {"Window > ReRender", command_code(shell::menu::kWindow, shell::window_item::kWinCommands, 0), true},
+        {"Options > Toolbar > ShowCoords", command_code(shell::menu::kOptions, shell::options_item::kToolbar, 1), true},
+        {"a release on nothing", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeNode* r = rect(10, 10, 50, 50);
+        illustrate({r});
+        ASSERT_NE(pick(10, 30, true), nullptr);
+        transform_menu_start(shell::tool::kMove, 0, 0);
+        transform_start_drag(shell::tool::kMove, 30 * kPt, 30 * kPt);
+        transform_drag_step(shell::tool::kMove, 60 * kPt, 30 * kPt);
+        ASSERT_TRUE(transform_dragging());
+        shell::dispatch_command(c.code, 0, 0);
+        EXPECT_EQ(transform_dragging(), !c.abandons);
+        EXPECT_EQ(shell::app().tool == shell::tool::kSelect, c.abandons);
+        // The next press moves nothing once the Move was abandoned.
+        if (c.abandons) EXPECT_EQ(anchor_x(r), 10 * kPt);
+        repeat_transform_command();  // ends whatever still waits
+        shell::select_tool(shell::tool::kSelect);
+        clear_selection();
+    }
 }
 
 }  // namespace
