@@ -191,17 +191,12 @@ PcxDecodeResult decode_pcx(std::span<const std::uint8_t> file, const PcxHeader& 
             complete = decoder.decode(l, [&](int i, std::uint8_t v) { slots[static_cast<std::size_t>(i)] = map256[v]; });
             if (complete) {
                 std::fill(row.begin(), row.end(), 0);
-                // Whole groups of eight pixels only, and no more than a
-                // stored row holds.
-                const int groups = std::min(l / 8, b);
-                for (int j = 0; j < groups; ++j) {
-                    for (int k = 0; k < kRowPlanes; ++k) {
-                        std::uint8_t byte = 0;
-                        for (int i = 0; i < 8; ++i)
-                            byte = static_cast<std::uint8_t>(byte | (((slots[static_cast<std::size_t>(8 * j + i)] >> k) & 1) << (7 - i)));
-                        row[static_cast<std::size_t>(k * b + j)] = byte;
-                    }
-                }
+                // Every decoded pixel the stored row holds, a last group of
+                // fewer than eight too: a width that is not a multiple of 8
+                // keeps its last columns. Stored pixels beyond the line are 0.
+                const int pixels = std::min(l, 8 * b);
+                for (int x = 0; x < pixels; ++x)
+                    set_planar_pixel(row, b, kRowPlanes, x, slots[static_cast<std::size_t>(x)]);
             }
         }
         if (!complete) {

@@ -84,10 +84,13 @@ TiffError parse_tiff(std::span<const std::uint8_t> file, TiffInfo& info) {
     // The next directory's offset is read and not followed: only the first
     // image is converted.
     r.u32le();
-    // Several strips: the value is where their offsets are. The rows are
-    // read on from the first strip, which is how strips lie in the files
-    // that have them one after the other.
-    if (strip_count > 1) {
+    // Several strips: the value is where their offsets are, unless they fit
+    // in the entry itself (two SHORTs, the first in the low half). The rows
+    // are read on from the first strip, which is how strips lie in the
+    // files that have them one after the other.
+    if (strip_count == 2 && strip_type == kTypeShort) {
+        t.strip_offset &= 0xFFFF;
+    } else if (strip_count > 1) {
         platform::ByteReader s(file);
         if (!s.seek(t.strip_offset)) return TiffError::NotTiff;
         if (strip_type == kTypeShort)

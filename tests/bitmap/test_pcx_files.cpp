@@ -196,10 +196,10 @@ TEST_F(PcxFileTest, OtherProgramsFilesLoadAsTheirGrays) {
         bool imagemagick;
         const char* make;
         int stored_planes;
-        int packed_width;  // pixels that the stored rows hold (whole bytes of the file)
+        int packed_width;  // pixels that the stored rows hold
     };
     const Case cases[] = {
-        {"256 colours", true, "convert -size 37x5 gradient:red-blue -colors 40 im.pcx", 4, 32},
+        {"256 colours", true, "convert -size 37x5 gradient:red-blue -colors 40 im.pcx", 4, 37},
         {"one bit", false, "ppmtopcx pattern.pbm > im.pcx", 1, 37},
         {"16 colours", false, "ppmtopcx -planes=4 colours.ppm > im.pcx", 4, 37},
     };
@@ -308,6 +308,16 @@ TEST_F(PcxFileTest, FullScreenSaveWritesTheWholeScreen) {
                                  " bytes) to disk."),
               std::string::npos)
         << notice_text();
+    // What is saved is the full-screen rendering (an empty illustration on
+    // white), not the desktop drawn again afterwards.
+    PcxLayout layout;
+    ASSERT_EQ(check_pcx_header(h, layout), PcxError::None);
+    testing::RowCollector rows;
+    decode_pcx(bytes, h, layout, rows);
+    ASSERT_EQ(rows.rows.size(), 480u);
+    for (int y : {0, 20, 240, 479})
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(planar_pixel(rows.rows[static_cast<std::size_t>(y)], 80, 4, x), 15) << x << "," << y;
+    EXPECT_EQ(pixel(2, 470), shell::kDesktopColour);
 }
 
 TEST_F(PcxFileTest, NothingHappensWithoutTheLayerModule) {

@@ -160,12 +160,13 @@ TEST(PcxFormat, TwoHundredFiftySixColoursPackIntoFourPlanes) {
     ASSERT_EQ(d.rows.size(), 1u);
     EXPECT_FALSE(d.result.palette_missing);
     const int b = d.layout.stored_bytes;
-    for (int x = 0; x < 96; ++x) {
+    // Every pixel of the row is kept, the last four of the image too (they
+    // do not fill a group of eight); the stored pixels beyond it are 0.
+    for (int x = 0; x < 100; ++x) {
         const int c = 255 - 2 * x;
         EXPECT_EQ(planar_pixel(d.rows[0], b, 4, x), slot_of_rgb(c, c, c)) << x;
     }
-    // The last group of four pixels is not packed: pixels 96 ... 103 are 0.
-    for (int x = 96; x < 104; ++x) EXPECT_EQ(planar_pixel(d.rows[0], b, 4, x), 0) << x;
+    for (int x = 100; x < 104; ++x) EXPECT_EQ(planar_pixel(d.rows[0], b, 4, x), 0) << x;
 
     // Without the marker the indices are read as grays, and it is said.
     auto bare = make_pcx(100, 1, 1, 8, 100, {row});

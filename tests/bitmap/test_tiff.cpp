@@ -105,6 +105,44 @@ TEST(TiffFormat, DirectoryChecks) {
     }
 }
 
+// Where the rows begin, as TIFF writers store StripOffsets: one value in
+// the entry, two SHORTs packed into the entry itself, or a table of SHORTs
+// or LONGs that the entry points at. The strips follow one another.
+TEST(TiffFormat, StripOffsetsInTheEntryOrInATable) {
+    // 4 x 6 pixels of 8 bits at offset 8, then a SHORT table at 32 and a
+    // LONG table at 38, both listing strips of two rows at 8, 16 and 24;
+    // the entry of two SHORTs holds strips of three rows at 8 and 20.
+    std::vector<std::uint8_t> data(24);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 10);
+    for (std::uint8_t off : {8, 16, 24}) data.insert(data.end(), {off, 0});
+    for (std::uint8_t off : {8, 16, 24}) data.insert(data.end(), {off, 0, 0, 0});
+    struct Case {
+        const char* what;
+        TiffEntry strips;
+    };
+    const Case cases[] = {
+        {"one LONG", {273, 8, 4, 1}},
+        {"one SHORT", {273, 8, 3, 1}},
+        {"two SHORTs in the entry", {273, 8 | (20u << 16), 3, 2}},
+        {"SHORT table", {273, 32, 3, 3}},
+        {"LONG table", {273, 38, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        auto entries = gray_entries(4, 6, 8);
+        entries.push_back(c.strips);
+        const auto file = make_tiff(data, entries, false);
+        TiffInfo info;
+        ASSERT_EQ(parse_tiff(file, info), TiffError::None) << c.what;
+        EXPECT_EQ(info.strip_offset, 8u) << c.what;
+        const Converted pcx = convert(file);
+        ASSERT_EQ(pcx.rows.size(), 6u) << c.what;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pcx.pixel(x, y), render::kGrayLevelToSlot[data[static_cast<std::size_t>(y * 4 + x)] >> 4])
+                    << c.what << " " << x << "," << y;
+    }
+}
+
 TEST(TiffFormat, PackBitsRows) {
     struct Case {
         std::vector<std::uint8_t> code;
