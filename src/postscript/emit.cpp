@@ -240,8 +240,15 @@ void emit(OpRecord* first, EmitContext& ctx) {
             break;
         }
         case OpType::kStroke:
+            if (grad) {
+                // A gradient path's segments are written only inside the
+                // gradient block, so its stroke is drawn there too, wherever
+                // the stroke op stands in the chain.
+                stroke_after = true;
+                break;
+            }
             if (g_state.previous_op == OpType::kFill) break;
-            if (pending_text && !grad) {
+            if (pending_text) {
                 ensure_pens(ctx, true, false);
                 text_emitter()(pending_text, ctx);
                 pending_text = nullptr;

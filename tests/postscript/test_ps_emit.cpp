@@ -93,6 +93,27 @@ TEST_F(Emit, GradientWithStrokeStrokesInsideOuterGrestore) {
     free_op_chain(first);
 }
 
+TEST_F(Emit, GradientStrokeAfterAStateOpIsStillDrawnWithThePath) {
+    // The stroke's own colour op stands between the fill and the stroke: the
+    // stroke must not be written where no path exists yet.
+    for (bool closed : {true, false}) {
+        std::vector<OpRecord*> ops = polygon({{10, 10}, {50, 10}, {50, 40}, {10, 40}}, closed);
+        ops.push_back(init_setincol(colour(3, 0, 0, 0, 40)));
+        ops.push_back(init_gradfill(0, {w(10), w(10), w(50), w(10), w(50), w(40), w(10), w(40)}, 0));
+        ops.push_back(init_fill());
+        ops.push_back(init_setstkcol(colour(14, 0, 0, 0, 0)));
+        ops.push_back(init_stroke());
+        OpRecord* first = link(ops);
+        const std::string text = lf(emit_text(first, PsKind::GrayEps));
+        EXPECT_TRUE(text.ends_with(closed ? "      grestore \n   grestore  sK \n grestore \n\n"
+                                          : "      grestore \n   grestore  Sk \n grestore \n\n"))
+            << text;
+        EXPECT_FALSE(contains(text, " sK\n\n")) << text;
+        EXPECT_FALSE(contains(text, " Sk\n\n")) << text;
+        free_op_chain(first);
+    }
+}
+
 TEST_F(Emit, GradientTakesRememberedGraysAndLogVariant) {
     emit_state().fill_gray = 17;
     emit_state().background_gray = 200;
