@@ -155,7 +155,7 @@ void FollowerRepair::begin(TreeNode* path) {
     iter_TRAV(root, path, kTravNextPath, &found, nullptr);
     if (!is_path(found) || found == path) return;
     follower_ = found;
-    capture_carried_state(root, follower_);
+    capture_following_state(root, follower_);
     captured_ = document().carried_state;
 }
 

@@ -281,35 +281,74 @@ void capture_carried_state(TreeNode* root, TreeNode* target) {
     capture_own_state(target);
 }
 
-void capture_own_state(TreeNode* object) {
-    CarriedState& c = document().carried_state;
-    c.own = GState::all_unset();
-    for (int k = 0; k < CarriedState::kKinds; ++k) {
-        c.place[k] = nullptr;
-        c.own_op[k] = nullptr;
+namespace {
+
+// The own-value and place capture over a run of paths in paint order: a
+// state op counts as own only while its side has not been painted yet; the
+// first paint op of a side fixes the places of its kinds still without an
+// own op.
+class OwnStateCapture {
+public:
+    explicit OwnStateCapture(CarriedState& c) : c_(c) {
+        c_.own = GState::all_unset();
+        for (int k = 0; k < CarriedState::kKinds; ++k) {
+            c_.place[k] = nullptr;
+            c_.own_op[k] = nullptr;
+        }
     }
-    bool fill_met = false;
-    bool stroke_met = false;
-    walk_paths(object, nullptr, [&](TreeNode* path) {
+    void path(TreeNode* path) {
         for (OpRecord* op = path->ops; op; op = op->next) {
             const int kind = state_kind(op);
             if (kind >= 0) {
-                const bool side_met = fill_side(kind) ? fill_met : stroke_met;
-                if (!c.own_op[kind] && !side_met) {
-                    c.own_op[kind] = op;
-                    c.place[kind] = path;
-                    apply_op(c.own, op);
+                const bool side_met = fill_side(kind) ? fill_met_ : stroke_met_;
+                if (!c_.own_op[kind] && !side_met) {
+                    c_.own_op[kind] = op;
+                    c_.place[kind] = path;
+                    apply_op(c_.own, op);
                 }
-            } else if (op_type(op) == OpType::kFill && !fill_met) {
+            } else if (op_type(op) == OpType::kFill && !fill_met_) {
                 for (int k : {kStateFill, kStateBack})
-                    if (!c.own_op[k]) c.place[k] = path;
-                fill_met = true;
-            } else if (op_type(op) == OpType::kStroke && !stroke_met) {
+                    if (!c_.own_op[k]) c_.place[k] = path;
+                fill_met_ = true;
+            } else if (op_type(op) == OpType::kStroke && !stroke_met_) {
                 for (int k : {kStateStroke, kStateWidth, kStateAttributes})
-                    if (!c.own_op[k]) c.place[k] = path;
-                stroke_met = true;
+                    if (!c_.own_op[k]) c_.place[k] = path;
+                stroke_met_ = true;
             }
         }
+    }
+    // True once no later path can change what was captured.
+    bool settled() const { return fill_met_ && stroke_met_; }
+
+private:
+    CarriedState& c_;
+    bool fill_met_ = false;
+    bool stroke_met_ = false;
+};
+
+}  // namespace
+
+void capture_own_state(TreeNode* object) {
+    OwnStateCapture capture(document().carried_state);
+    walk_paths(object, nullptr, [&](TreeNode* path) { capture.path(path); });
+}
+
+void capture_following_state(TreeNode* root, TreeNode* follower) {
+    DocumentState& d = document();
+    d.carried_state = CarriedState{};
+    d.carried_state.needed = state_ahead(root, follower);
+    OwnStateCapture capture(d.carried_state);
+    // A kind the follower neither sets nor paints passes through it
+    // unchanged: the paths after it that paint with that kind rely on the
+    // same needed value, so the search goes on until each side is painted.
+    TreeNode* first = nullptr;
+    walk_paths(follower, nullptr, [&](TreeNode* path) {
+        if (!first) first = path;
+    });
+    bool reached = false;
+    walk_paths(root, nullptr, [&](TreeNode* path) {
+        if (path == first) reached = true;
+        if (reached && !capture.settled()) capture.path(path);
     });
 }
 

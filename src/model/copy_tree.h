@@ -48,6 +48,11 @@ void apply_own_state(TreeNode* object);
 // carried_state for target: needed from the state ahead of it in the tree at
 // root, own values and places from its own paths.
 void capture_carried_state(TreeNode* root, TreeNode* target);
+// As capture_carried_state for the path (or group) that follows a changed
+// place, with one difference: a side the follower does not paint is taken
+// from the first later path in paint order that sets or paints it, since
+// the state the change disturbed reaches that path through the follower.
+void capture_following_state(TreeNode* root, TreeNode* follower);
 // Only the own values and places (needed left as it is): for a copy whose
 // needed state was taken from its original.
 void capture_own_state(TreeNode* object);

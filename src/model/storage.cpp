@@ -3,6 +3,7 @@
 #include "model/storage.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "model/copy_tree.h"
 #include "model/document_state.h"
@@ -66,6 +67,24 @@ void free_group_node(TreeNode* g) {
 TreeNode* last_sibling(TreeNode* n) {
     while (n && n->next) n = n->next;
     return n;
+}
+
+// The objects to delete for a selection: an object inside another selected
+// object goes with that one. Deleting it first could collapse the group
+// around it (the group node is freed), and the group's other objects would
+// then stay behind although the group was selected.
+std::vector<TreeNode*> outermost(const std::vector<TreeNode*>& objects) {
+    std::unordered_set<const TreeNode*> inner;
+    for (TreeNode* object : objects)
+        if (is_group(object) && in_illustration(object))
+            for_each_node(object, [&](TreeNode* n) {
+                if (n != object) inner.insert(n);
+            });
+    std::unordered_set<const TreeNode*> taken;
+    std::vector<TreeNode*> out;
+    for (TreeNode* object : objects)
+        if (!inner.contains(object) && taken.insert(object).second) out.push_back(object);
+    return out;
 }
 
 // Copying sets the build cursors to the copy's segments; the commands that
@@ -182,7 +201,7 @@ void delete_object(TreeNode* node, bool quiet) {
     iter_TRAV(root, node, kTravNextPath, &follower, nullptr);
     CarriedState follower_state;
     if (follower) {
-        capture_carried_state(root, follower);
+        capture_following_state(root, follower);
         follower_state = d.carried_state;
     }
 
@@ -241,7 +260,7 @@ bool copy_to_storage() {
 bool cut_to_storage(const std::vector<TreeNode*>& objects, BeforeDelete before_delete) {
     if (!copy_to_storage()) return false;
     if (before_delete) before_delete();
-    for (TreeNode* object : objects)
+    for (TreeNode* object : outermost(objects))
         if (in_illustration(object)) delete_object(object, false);
     return true;
 }
@@ -270,7 +289,7 @@ TreeNode* paste_storage(TreeNode* q, bool behind) {
         iter_TRAV(root, q, kTravNextPath, &follower, nullptr);
     CarriedState follower_state;
     if (follower) {
-        capture_carried_state(root, follower);
+        capture_following_state(root, follower);
         follower_state = d.carried_state;
     }
 
@@ -337,7 +356,7 @@ TreeNode* group_selection(const std::vector<TreeNode*>& objects, BeforeDelete be
     keep.restore();
     if (!p) return nullptr;
     if (before_delete) before_delete();
-    for (TreeNode* object : objects)
+    for (TreeNode* object : outermost(objects))
         if (in_illustration(object)) delete_object(object, false);
     TreeNode* root = d.illustration_root;
     if (!root) {

@@ -42,7 +42,8 @@ bool copy_to_storage();
 using BeforeDelete = void (*)();
 
 // ToStorage Cut: as Copy, then every object is deleted from the
-// illustration. Nothing is deleted when the copy failed.
+// illustration (an object inside another of them goes with that one).
+// Nothing is deleted when the copy failed.
 bool cut_to_storage(const std::vector<TreeNode*>& objects, BeforeDelete before_delete = nullptr);
 
 // Paste in Front of (behind false) or in Back of q: a copy of the Storage
@@ -52,7 +53,8 @@ TreeNode* paste_storage(TreeNode* q, bool behind);
 
 // Group: copies of the objects (selection order, from the multiple
 // selection) in a new group appended as the last child of the root group;
-// the objects themselves are deleted. Returns the new group or null.
+// the objects themselves are deleted (as by Cut). Returns the new group or
+// null.
 TreeNode* group_selection(const std::vector<TreeNode*>& objects,
                           BeforeDelete before_delete = nullptr);
 // Ungroup: the children of group p take its place in their parent's chain;

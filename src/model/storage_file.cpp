@@ -100,17 +100,26 @@ int load_storage_image(std::span<const std::uint8_t> image, std::string_view nam
     std::copy_n(image.begin() + kFileHeaderSize, kSettingsBlockSize, g_scratch.begin());
     free_storage();
     d.io_count = 0;
+    // Reading a tree points the build cursors at its last path and op. The
+    // Storage is never drawn or edited: a path being built must go on in the
+    // illustration, not grow in the Storage. Taken after the old Storage is
+    // gone, so no cursor names a freed record.
+    TreeNode* kept_path = d.last_path;
+    OpRecord* kept_op = d.last_op;
+    const PointLoc kept_start = d.subpath_start;
+    const bool kept_start_loaded = d.subpath_start_loaded;
 
     platform::ByteReader reader(image);
     reader.seek(kFileHeaderSize + kSettingsBlockSize);
     TreeNode* root = read_tree(reader);
+    d.last_path = kept_path;
+    d.last_op = kept_op;
+    d.subpath_start = kept_start;
+    d.subpath_start_loaded = kept_start_loaded;
     if (root) append_glyph_entries(read_glyph_section(reader));
     d.io_count = static_cast<std::int32_t>(reader.pos() - (kFileHeaderSize + kSettingsBlockSize));
     close_requester();
     if (!root) {
-        // The build cursors may name records of the freed partial tree.
-        d.last_path = nullptr;
-        d.last_op = nullptr;
         hooked_message_box("INSUFFICIENT MEMORY for 'Storage' load.");
         return 0;
     }

@@ -19,7 +19,8 @@ namespace kst {
 // File > Save > Storage: 1 on success, 0 on failure, with the notices.
 int save_storage(const std::string& path);
 // File > Open > Storage: 1 on success, 0 on failure, with the notices. The
-// caller converts the loaded colour ops to the display palette.
+// caller converts the loaded colour ops to the display palette. The build
+// cursors (last path and op, subpath start) keep naming the illustration.
 int load_storage(const std::string& path);
 // Loading from bytes already in memory (tests): every step after the file
 // has been read. `name` appears in notices.

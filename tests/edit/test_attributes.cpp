@@ -153,6 +153,25 @@ TEST_F(Attributes, FollowerKeepsItsLook) {
     }
 }
 
+TEST_F(Attributes, ColourReachesAFilledPathBehindAStrokeOnlyFollower) {
+    // b only strokes: the colour a leaves in force is what c fills with.
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "insert on" : "insert off");
+        TreeNode* a = rect_with(10, 10, 50, 50, {init_setincol(slot_colour(3)), init_fill()});
+        TreeNode* b = rect_with(60, 10, 90, 50, {});
+        TreeNode* c = rect_with(100, 10, 130, 50, {init_fill()});
+        illustrate({a, b, c});
+        clear_selection();
+        pick(10, 30, true);
+        insert_settings().auto_fill = insert;
+        doc().attr_fill = slot_colour(5);
+        apply_fill();
+        EXPECT_EQ(kinds(b), rect_ops({kStroke}));
+        EXPECT_EQ(kinds(c), rect_ops({kInCol, kFill, kStroke}));
+        EXPECT_EQ(fill_in_force(c), slot_colour(3));
+    }
+}
+
 TEST_F(Attributes, GroupStandsForItsPathsInDrawingOrder) {
     TreeNode* a = rect_with(10, 10, 20, 20, {});
     TreeNode* b = rect_with(30, 10, 40, 20, {});

@@ -59,6 +59,11 @@ TEST_F(StorageFileTest, SaveThenLoadGivesTheSameStorage) {
     free_storage();
     free_glyph_cache();
     log() = HookLog{};
+    // A path being built in the illustration.
+    TreeNode* building = plain();
+    illustrate({building});
+    doc().last_path = building;
+    doc().last_op = building->ops->next;
     ASSERT_EQ(load_storage("parts.kst"), 1);
     EXPECT_EQ(storage(), before);
     EXPECT_TRUE(flags_consistent(doc().storage_root));
@@ -67,8 +72,9 @@ TEST_F(StorageFileTest, SaveThenLoadGivesTheSameStorage) {
     // Only the glyph the Storage's text uses travelled.
     EXPECT_NE(find_glyph('Q', font_key("Face")), nullptr);
     EXPECT_EQ(find_glyph('Z', font_key("Face")), nullptr);
-    // The build cursors moved into the Storage.
-    EXPECT_EQ(doc().last_path, doc().storage_root->child->next->child->next);
+    // The build cursors stay with the path being built.
+    EXPECT_EQ(doc().last_path, building);
+    EXPECT_EQ(doc().last_op, building->ops->next);
 }
 
 TEST_F(StorageFileTest, TheScratchBlockTravelsAndTheDocumentSettingsStay) {
