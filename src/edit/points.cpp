@@ -246,6 +246,9 @@ EditResult add_vert_line(TreeNode* path, OpRecord* op, std::int32_t x, std::int3
     const std::int32_t ny = trunc32(p2.y + g * std::sin(angle));
     OpRecord* tail = init_lineto(stored(p2.x), stored(p2.y));
     if (!tail) return EditResult::NoMemory;
+    // P2 loses its flag; on a closed path's closing line the moveto at the
+    // same place loses it too, so that the start stays one anchor.
+    if (op == last_segment(path) && path_closed(path)) set_anchor_smooth(first_op(path), false);
     set_stored_point(op, 0, {stored(nx), stored(ny)});
     op_set_next(tail, op_next(op));
     op_set_next(op, tail);
@@ -330,6 +333,9 @@ EditResult toggle_segment(TreeNode* path, OpRecord* op, OpRecord** replaced) {
         quarter_controls(p, e, c1, c2);
         made = init_curveto(e.x, e.y, c1.x, c1.y, c2.x, c2.y);
         if (!made) return EditResult::NoMemory;
+        // The closing anchor of a closed path and the moveto are one point:
+        // both lose the flag.
+        if (closed && op == last_segment(path)) set_anchor_smooth(move, false);
     } else {
         StoredPoint e = stored_point(op, 0);
         const bool last_of_closed = closed && op == last_segment(path);
