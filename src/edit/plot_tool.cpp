@@ -10,6 +10,7 @@
 #include "edit/hit_test.h"
 #include "edit/points.h"
 #include "edit/selection.h"
+#include "model/copy_tree.h"
 #include "model/model_hooks.h"
 #include "model/storage.h"
 #include "model/traverse.h"
@@ -53,61 +54,8 @@ void state_walk_callback(OpRecord* first, int, int, void* context) {
     if (walk->target && document().render_path == walk->target) walk_state().stop_flag = 1;
 }
 
-std::uint16_t low16(std::int32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
-
 // The state kinds a new path compares, in the order their ops are inserted.
 constexpr std::uint8_t kStrokeKinds[] = {OpType::kSetstkcol, OpType::kSetstkwid, OpType::kSetstkatb};
-
-bool is_set(std::uint8_t kind, const GState& g) {
-    switch (kind) {
-        case OpType::kSetincol: return !g.fill.is_unset();
-        case OpType::kSetstkcol: return !g.stroke.is_unset();
-        case OpType::kSetstkwid: return g.width != kUnsetWidth;
-        case OpType::kSetstkatb: return g.miter != kUnsetWidth && g.join != kUnsetJoinCap;
-        default: return false;
-    }
-}
-
-OpRecord* state_op_of(std::uint8_t kind, const GState& g) {
-    switch (kind) {
-        case OpType::kSetincol: return init_setincol(g.fill);
-        case OpType::kSetstkcol: return init_setstkcol(g.stroke);
-        case OpType::kSetstkwid: return init_setstkwid(low16(g.width));
-        case OpType::kSetstkatb: return init_setstkatb(g.join, g.cap, low16(g.miter));
-        default: return nullptr;
-    }
-}
-
-// True when the path's chain holds an op of kind ahead of its first paint op.
-bool sets_own(const TreeNode* path, std::uint8_t kind) {
-    for (const OpRecord* op = path->ops; op && !is_paint_op(op); op = op_next(op)) {
-        if (op_type(op) == kind) return true;
-    }
-    return false;
-}
-
-// Links op ahead of the path's first paint op (at the end when it has none).
-void link_ahead_of_paint(TreeNode* path, OpRecord* op) {
-    OpRecord* prev = path->ops;
-    while (op_next(prev) && !is_paint_op(op_next(prev))) prev = op_next(prev);
-    op_set_next(op, op_next(prev));
-    op_set_next(prev, op);
-}
-
-// The path after the new one now sees the new path's state ops: for each
-// kind the new path changed and the follower does not set itself, the
-// follower gets back the value it was drawn with.
-void repair_follower(TreeNode* root, TreeNode* made, const GState& before) {
-    TreeNode* follower = nullptr;
-    iter_TRAV(root, made, kTravNextPath, &follower, nullptr);
-    if (!is_path(follower) || follower == made) return;
-    constexpr std::uint8_t kKinds[] = {OpType::kSetincol, OpType::kSetstkcol, OpType::kSetstkwid,
-                                       OpType::kSetstkatb};
-    for (std::uint8_t kind : kKinds) {
-        if (!sets_own(made, kind) || sets_own(follower, kind) || !is_set(kind, before)) continue;
-        if (OpRecord* op = state_op_of(kind, before)) link_ahead_of_paint(follower, op);
-    }
-}
 
 bool in_tree(TreeNode* root, TreeNode* node) { return root && node && in_illustration(node); }
 
@@ -212,8 +160,19 @@ TreeNode* plot_start_path(std::int32_t x, std::int32_t y) {
         link_child(group, node);
         root = group;
     } else if (have_last) {
+        // The path that follows the new one in drawing order keeps its look:
+        // what it carries is captured now and repaired against the state
+        // the new path leaves in force.
+        TreeNode* follower = nullptr;
+        iter_TRAV(root, d.last_path, kTravNextPath, &follower, nullptr);
+        if (!is_path(follower)) follower = nullptr;
+        if (follower) capture_following_state(root, follower);
         link_next(node, d.last_path->next);
         link_next(d.last_path, node);
+        if (follower) {
+            state_in_force(root, follower, true);
+            keep_appearance();
+        }
     } else {
         TreeNode* last = root->child;
         while (last && last->next) last = last->next;
@@ -223,7 +182,6 @@ TreeNode* plot_start_path(std::int32_t x, std::int32_t y) {
             link_child(root, node);
         }
     }
-    repair_follower(root, node, in_force);
     d.last_path = node;
     d.last_op = node->ops;
     d.subpath_start = op_point(node->ops, 0);

@@ -135,6 +135,59 @@ TEST_F(PlotToolTest, PathInsertedBeforeAnotherLeavesItsColourAlone) {
     EXPECT_TRUE(state_after(d.illustration_root, b).fill == colour_a);
 }
 
+// A new path inserted ahead of others: a follower whose own fill op the new
+// colour makes redundant loses it, and a filled path behind a stroke-only
+// follower keeps the colour it inherited.
+TEST_F(PlotToolTest, PathInsertedAheadKeepsTheLookOfEveryLaterPath) {
+    DocumentState& d = document();
+    TreeNode* a = plot_start_path(1000, 1000);
+    plot_add_line(2000, 1000);
+    const ColourSpec colour_a = d.attr_fill;
+    ColourSpec other = colour_a;
+    other.slot = static_cast<std::uint16_t>(colour_a.slot == 9 ? 10 : 9);
+
+    // b: stroke only, then c: filled with the colour it inherits from a,
+    // then e: its own fill op in the other colour.
+    insert_settings().auto_fill = false;
+    insert_settings().auto_stroke = true;
+    TreeNode* b = plot_start_path(3000, 1000);
+    plot_add_line(4000, 1000);
+    insert_settings().auto_fill = true;
+    insert_settings().auto_stroke = false;
+    TreeNode* c = plot_start_path(5000, 1000);
+    plot_add_line(6000, 1000);
+    ASSERT_EQ(kinds(c), (std::vector<int>{kMoveto, kLineto, kFill}));
+
+    // The new path between a and b is filled in the other colour.
+    d.attr_fill = other;
+    d.last_path = a;
+    d.last_op = last_segment(a);
+    TreeNode* n = plot_start_path(7000, 1000);
+    ASSERT_EQ(a->next, n);
+    ASSERT_EQ(n->next, b);
+    EXPECT_TRUE(state_after(d.illustration_root, c).fill == colour_a);
+    EXPECT_EQ(kinds(b).front(), kMoveto);
+    for (int k : kinds(b)) EXPECT_NE(k, kInCol);  // b paints no fill: it needs no colour
+
+    // A follower whose own colour is the new one: its op has become redundant.
+    d.attr_fill = colour_a;
+    d.last_path = a;
+    d.last_op = last_segment(a);
+    TreeNode* m = plot_start_path(8000, 1000);
+    plot_add_line(8500, 1000);
+    ASSERT_EQ(a->next, m);
+    ASSERT_EQ(m->next, n);
+    EXPECT_EQ(kinds(n), (std::vector<int>{kMoveto, kInCol, kFill}));  // n keeps its own, different colour
+    d.attr_fill = other;
+    d.last_path = m;
+    d.last_op = last_segment(m);
+    TreeNode* p = plot_start_path(9000, 1000);
+    ASSERT_EQ(m->next, p);
+    EXPECT_EQ(kinds(n), (std::vector<int>{kMoveto, kFill}));
+    EXPECT_TRUE(state_after(d.illustration_root, n).fill == other);
+    EXPECT_TRUE(state_after(d.illustration_root, c).fill == colour_a);
+}
+
 TEST_F(PlotToolTest, CurveControlsAtQuarterAndThreeQuarters) {
     plot_start_path(0, 0);
     ASSERT_TRUE(plot_add_curve(400, 800));
