@@ -1,6 +1,7 @@
 // Text block drawing; see text_placement.h.
 #include "text/text_placement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -137,10 +138,14 @@ bool culled(const OpRecord* path_first, const shell::Window& win) {
     std::int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     if (!read_region_bounds(path_first, xmin, ymin, xmax, ymax)) return false;
     if (xmin >= xmax && ymin >= ymax) return false;
-    const shell::PixelPos lo = shell::world_to_pixel(xmin, ymin, win);
-    const shell::PixelPos hi = shell::world_to_pixel(xmax, ymax, win);
-    const std::int64_t x0 = std::int64_t{lo.x} - kCullMargin, x1 = std::int64_t{hi.x} + kCullMargin;
-    const std::int64_t y0 = std::int64_t{lo.y} - kCullMargin, y1 = std::int64_t{hi.y} + kCullMargin;
+    const shell::PixelPos p = shell::world_to_pixel(xmin, ymin, win);
+    const shell::PixelPos q = shell::world_to_pixel(xmax, ymax, win);
+    // The rotated view of printing turns world x into falling window y, so
+    // the mapped corners are ordered again before the test.
+    const std::int64_t x0 = std::int64_t{std::min(p.x, q.x)} - kCullMargin;
+    const std::int64_t x1 = std::int64_t{std::max(p.x, q.x)} + kCullMargin;
+    const std::int64_t y0 = std::int64_t{std::min(p.y, q.y)} - kCullMargin;
+    const std::int64_t y1 = std::int64_t{std::max(p.y, q.y)} + kCullMargin;
     return x1 < win.clip_x0 || x0 > win.clip_x1 || y1 < win.clip_y0 || y0 > win.clip_y1;
 }
 

@@ -188,7 +188,7 @@ int register_font(std::span<const std::uint8_t> file, const std::string& name) {
         store_entry(f.subr_table, i, at);
     }
 
-    close_status();
+    // The same window takes the second line under the first.
     show_status("...'%s' is REGISTERED.", f.font_name);
     if (auto fn = model_hooks().pause_ticks) fn(kRegisteredPause);
     close_status();
@@ -289,7 +289,8 @@ int build_glyph(int code) {
     FontRecord& f = font_record();
     const std::string_view name = glyph_name(code);
     if (!f.open || name.empty()) return 0;
-    const std::string token = "/" + std::string(name) + " ";
+    std::string token(1, '/');
+    token.append(name).push_back(' ');
     FontStream s(f.image);
     if (!text::find_token_from(s, token, f.charstrings).found()) {
         report(" cant find " + token + " \n");

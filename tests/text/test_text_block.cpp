@@ -314,6 +314,39 @@ TEST_F(TextBlockTest, PaintedTextIsCulledByItsPathBox) {
     }
 }
 
+// The rotated view of printing maps world x to falling window y: a text
+// whose box reaches past both ends of the window is drawn there, not culled.
+TEST_F(TextBlockTest, PaintedTextInTheRotatedViewIsCulledByItsMappedBox) {
+    TreeNode* path = insert("B", 100, 400, 400);
+    ASSERT_NE(path, nullptr);
+    shell::Window rotated = shell::window(1);
+    rotated.landscape = 1;
+    rotated.landscape_extent = 640 * kPt;
+    ASSERT_TRUE(shell::set_zoom(4, rotated));
+    // The window's centre shows the stem of "B" at (150, 300) points.
+    const std::int32_t cx = (rotated.clip_x0 + rotated.clip_x1) / 2;
+    const std::int32_t cy = (rotated.clip_y0 + rotated.clip_y1) / 2;
+    rotated.origin_x = rotated.origin_y = 0;
+    const shell::WorldPos w0 = shell::pixel_to_world(cx, cy, rotated);
+    rotated.origin_x += 300 * kPt - w0.y;
+    rotated.origin_y += w0.x - 150 * kPt;
+    const shell::PixelPos left = shell::world_to_pixel(100 * kPt, 300 * kPt, rotated);
+    const shell::PixelPos right = shell::world_to_pixel(260 * kPt, 300 * kPt, rotated);
+    ASSERT_GT(left.y, rotated.clip_y1);
+    ASSERT_LT(right.y, rotated.clip_y0);
+    const int sx = rotated.x + rotated.border + (cx >> 8);
+    const int sy = rotated.y + rotated.title_h + (cy >> 8);
+    shell::refresh_window(false, shell::window(1));
+    const int background = pixel(sx, sy);
+    text::render_textblock(text::textblock_of(path), path->ops, text::kTextPaint, rotated);
+    EXPECT_NE(pixel(sx, sy), background);
+    // A box wholly off the window still culls the text.
+    shell::refresh_window(false, shell::window(1));
+    write_region_bounds(path->ops, 5000 * kPt, 5000 * kPt, 5100 * kPt, 5100 * kPt);
+    text::render_textblock(text::textblock_of(path), path->ops, text::kTextPaint, rotated);
+    EXPECT_EQ(pixel(sx, sy), background);
+}
+
 TEST_F(TextBlockTest, CharactersMissingFromTheCacheAreReportedAndSkipped) {
     TreeNode* path = insert("AB", 100, 200);
     ASSERT_NE(path, nullptr);

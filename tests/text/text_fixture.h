@@ -22,6 +22,8 @@ struct TextHookLog {
     std::vector<std::string> notices;
     int closes = 0;
     int pauses = 0;
+    // The status-window calls in order: "show TEXT", "pause", "close".
+    std::vector<std::string> window_calls;
 };
 
 inline TextHookLog& text_log() {
@@ -71,9 +73,18 @@ protected:
         text_log() = TextHookLog{};
         ModelHooks& h = model_hooks();
         h = ModelHooks{};
-        h.status_box = [](const char* t) { text_log().status.emplace_back(t); };
-        h.close_status_box = [] { ++text_log().closes; };
-        h.pause_ticks = [](int) { ++text_log().pauses; };
+        h.status_box = [](const char* t) {
+            text_log().status.emplace_back(t);
+            text_log().window_calls.push_back(std::string("show ") + t);
+        };
+        h.close_status_box = [] {
+            ++text_log().closes;
+            text_log().window_calls.emplace_back("close");
+        };
+        h.pause_ticks = [](int) {
+            ++text_log().pauses;
+            text_log().window_calls.emplace_back("pause");
+        };
         h.show_message = [](const char* t) { text_log().notices.emplace_back(t); };
     }
     void TearDown() override {

@@ -108,7 +108,12 @@ TEST_F(ReaderTest, RegistrationRecordsEverySubroutineAndShowsItsWindows) {
         EXPECT_STREQ(text::font_record().font_name, "TestFont-Regular");
         EXPECT_EQ(text_log().status, (std::vector<std::string>{"...REGISTERING TestFont-Regular",
                                                                "...'TestFont-Regular' is REGISTERED."}));
-        EXPECT_EQ(text_log().closes, 2);
+        // One window: the second line joins the first, and the window goes
+        // after the pause.
+        EXPECT_EQ(text_log().window_calls,
+                  (std::vector<std::string>{"show ...REGISTERING TestFont-Regular",
+                                            "show ...'TestFont-Regular' is REGISTERED.", "pause", "close"}));
+        EXPECT_EQ(text_log().closes, 1);
         EXPECT_EQ(text_log().pauses, 1);
         ASSERT_EQ(text::font_record().subr_count, 6);
         // Each entry stands just after its "dup N ": the length and marker follow.
