@@ -165,11 +165,11 @@ void write_gradient(PsStream& out, OpRecord* first, const OpRecord* grad, bool s
     out.put(" grestore \n\n");
 }
 
-// True when a stroke op comes after `fill` further down the chain, not
-// directly next to it.
-bool stroke_later(const OpRecord* fill) {
-    for (const OpRecord* op = op_next(op_next(fill)); op; op = op_next(op))
-        if (op_type(op) == OpType::kStroke) return true;
+// True when a paint op of `kind` comes after `paint` further down the
+// chain, not directly next to it.
+bool paint_later(const OpRecord* paint, std::uint8_t kind) {
+    for (const OpRecord* op = op_next(op_next(paint)); op; op = op_next(op))
+        if (op_type(op) == kind) return true;
     return false;
 }
 
@@ -227,7 +227,7 @@ void emit(OpRecord* first, EmitContext& ctx) {
             } else if (stroke_follows) {
                 ensure_pens(ctx, true, true);
                 out.put(closed ? " fs\n\n" : " FS\n\n");
-            } else if (stroke_later(op)) {
+            } else if (paint_later(op, OpType::kStroke)) {
                 // A state op stands between the fill and the stroke: the fill
                 // keeps the path in gsave/grestore so the stroke still has it
                 // (fL and Fl consume the current path).
@@ -252,6 +252,11 @@ void emit(OpRecord* first, EmitContext& ctx) {
                 ensure_pens(ctx, true, false);
                 text_emitter()(pending_text, ctx);
                 pending_text = nullptr;
+            } else if (op_type(op_next(op)) == OpType::kFill || paint_later(op, OpType::kFill)) {
+                // A fill after the stroke (a chain in the other order) still
+                // needs the path, which sK and Sk consume.
+                ensure_pens(ctx, false, true);
+                out.put(closed ? " gsave sK grestore\n" : " gsave Sk grestore\n");
             } else {
                 ensure_pens(ctx, false, true);
                 out.put(closed ? " sK\n\n" : " Sk\n\n");

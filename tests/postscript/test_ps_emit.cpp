@@ -50,18 +50,31 @@ TEST_F(Emit, SegmentsAndAttributesInChainOrder) {
     free_op_chain(first);
 }
 
-TEST_F(Emit, FillWithStateOpBeforeItsStrokeKeepsThePathForTheStroke) {
-    for (bool closed : {true, false}) {
-        std::vector<OpRecord*> ops = polygon({{10, 10}, {50, 10}, {50, 40}}, closed);
-        ops.push_back(init_setincol(colour(3, 0, 0, 0, 0)));
-        ops.push_back(init_fill());
+// fL, Fl, sK and Sk consume the path: a paint op that another paint op
+// follows further down the chain keeps the path in gsave/grestore.
+TEST_F(Emit, PaintOpWithAnotherPaintLaterKeepsThePath) {
+    struct Case {
+        bool fill_first, closed;
+        const char* written;
+    } cases[] = {
+        {true, true, " gsave fL grestore\n  1.00 0.00 0.00 ChPenSk  sK\n\n"},
+        {true, false, " gsave Fl grestore\n  1.00 0.00 0.00 ChPenSk  Sk\n\n"},
+        {false, true, " gsave sK grestore\n  0.00 0.00 0.00 ChPenIn  fL\n\n"},
+        {false, false, " gsave Sk grestore\n  0.00 0.00 0.00 ChPenIn  Fl\n\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<OpRecord*> ops = polygon({{10, 10}, {50, 10}, {50, 40}}, c.closed);
+        const auto fill = [&ops] {
+            ops.push_back(init_setincol(colour(3, 0, 0, 0, 0)));
+            ops.push_back(init_fill());
+        };
+        if (c.fill_first) fill();
         ops.push_back(init_setstkcol(colour(2, 255, 0, 0, 76)));
         ops.push_back(init_stroke());
+        if (!c.fill_first) fill();
         OpRecord* first = link(ops);
         const std::string text = lf(emit_text(first, PsKind::ColourEps));
-        EXPECT_TRUE(contains(text, closed ? " gsave fL grestore\n  1.00 0.00 0.00 ChPenSk  sK\n\n"
-                                          : " gsave Fl grestore\n  1.00 0.00 0.00 ChPenSk  Sk\n\n"))
-            << text;
+        EXPECT_TRUE(contains(text, c.written)) << text;
         free_op_chain(first);
     }
 }

@@ -274,28 +274,35 @@ TEST_F(Ghostscript, GradientRampsFromTheStartEdgeAndLeavesHolesOpen) {
 }
 
 // A stroke colour set between the fill and the stroke of a path changes only
-// the stroke, and the stroke is still drawn over the filled shape.
+// the stroke, and both paints are drawn, in either order of the two.
 TEST_F(Ghostscript, StateOpBetweenFillAndStrokeKeepsBoth) {
-    for (bool closed : {true, false}) {
-        shell::reset_program();
-        std::vector<OpRecord*> ops = polygon({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, closed);
-        ops.push_back(init_setincol(shade(1, 160)));
-        ops.push_back(init_fill());
-        ops.push_back(init_setstkcol(shade(2, 0)));
-        ops.push_back(init_setstkwid(static_cast<std::uint16_t>(w(10))));
-        ops.push_back(init_stroke());
-        TreeNode* root = illustration({link(ops)});
-        page(640, 480, 0, 0);
-        const std::string file = write(root, "fill_then_stroke.eps", PsKind::GrayEps, 0);
-        std::string log;
-        ASSERT_EQ(run_gs(file, "pgmraw", (dir_ / "fs.pgm").string(), "-g640x480", log), 0) << log;
-        const std::vector<int> gray = read_pgm(dir_ / "fs.pgm");
-        ASSERT_FALSE(gray.empty());
-        const auto at = [&gray](int x, int y) { return gray[static_cast<std::size_t>(y * kW + x)]; };
-        EXPECT_NEAR(at(200, 200), 160, 2) << closed;  // inside: the fill gray
-        EXPECT_EQ(at(200, 98), 0) << closed;                // top edge: stroked black
-        EXPECT_EQ(at(302, 200), 0) << closed;               // right edge
-        EXPECT_EQ(at(98, 200), closed ? 0 : 255) << closed;  // the closing edge is stroked only when closed
+    for (bool fill_first : {true, false}) {
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE(std::string(fill_first ? "fill first" : "stroke first") + (closed ? ", closed" : ", open"));
+            shell::reset_program();
+            std::vector<OpRecord*> ops = polygon({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, closed);
+            const auto fill = [&ops] {
+                ops.push_back(init_setincol(shade(1, 160)));
+                ops.push_back(init_fill());
+            };
+            if (fill_first) fill();
+            ops.push_back(init_setstkcol(shade(2, 0)));
+            ops.push_back(init_setstkwid(static_cast<std::uint16_t>(w(10))));
+            ops.push_back(init_stroke());
+            if (!fill_first) fill();
+            TreeNode* root = illustration({link(ops)});
+            page(640, 480, 0, 0);
+            const std::string file = write(root, "fill_and_stroke.eps", PsKind::GrayEps, 0);
+            std::string log;
+            ASSERT_EQ(run_gs(file, "pgmraw", (dir_ / "fs.pgm").string(), "-g640x480", log), 0) << log;
+            const std::vector<int> gray = read_pgm(dir_ / "fs.pgm");
+            ASSERT_FALSE(gray.empty());
+            const auto at = [&gray](int x, int y) { return gray[static_cast<std::size_t>(y * kW + x)]; };
+            EXPECT_NEAR(at(200, 200), 160, 2);           // inside: the fill gray
+            EXPECT_EQ(at(200, 98), 0);                   // top edge, outside the fill: stroked black
+            EXPECT_EQ(at(302, 200), 0);                  // right edge
+            EXPECT_EQ(at(98, 200), closed ? 0 : 255);    // the closing edge is stroked only when closed
+        }
     }
 }
 
