@@ -340,34 +340,47 @@ void build_output_dialogs() {
         b.title(" PAGE SETUP ");
         b.ok(160, 198, 6, button_width("SAVE"), "SAVE");
         b.cancel(161, 247, 7);
-        b.radio(162, 16, 40, "Landscape");
-        b.radio(163, 160, 40, "Portrait");
-        b.dialog_label(16, 56, "Image:");
-        b.dialog_label(160, 56, "Output:");
-        b.radio(166, 16, 72, "Letter");
-        b.radio(165, 16, 88, "Legal");
-        b.radio(164, 16, 104, "Tabloid");
-        b.radio(169, 16, 120, "Custom");
-        b.field(170, 62, 150, 5, "Width", FieldKind::UnsignedInteger);
-        b.field(171, 190, 150, 5, "Height", FieldKind::UnsignedInteger);
+        b.dialog_label(16, 24, "ORIENTATION:");
+        b.radio(163, 16, 40, "Portrait");
+        b.radio(162, 160, 40, "Landscape");
+        // The image sizes run down the left column, the output sizes down
+        // the right one.
+        b.dialog_label(16, 56, "IMAGE PAGESIZE:");
+        b.dialog_label(160, 56, "OUTPUT PAGESIZE:");
+        b.radio(169, 16, 72, "Custom");
+        b.radio(166, 16, 88, "Letter");
+        b.radio(165, 16, 104, "Legal");
+        b.radio(164, 16, 120, "Tabloid");
+        // The custom width and height stand right of the guides' heading:
+        // a field is four pixels taller than a text row and reaches into
+        // the rows above and below it.
+        b.field(170, 150, 150, 5, "Width", FieldKind::UnsignedInteger);
+        b.field(171, 254, 150, 5, "Height", FieldKind::UnsignedInteger);
         b.radio(174, 160, 72, "Letter");
         b.radio(173, 160, 88, "Legal");
         b.radio(172, 160, 104, "Tabloid");
+        b.dialog_label(16, 168, "GUIDES:");
         b.check(157, 16, 184, "RegMrk");
         b.check(158, 112, 184, "CropMrk");
         b.check(159, 208, 184, "Notes");
-        b.group(162, 163);
-        b.group(166, 169);
+        b.group(163, 162);
+        b.group(169, 164);
         b.group(174, 172);
         b.select(162);
         b.select(169);
         b.select(174);
     }
     {
+        // Two columns: paper size over feed on the left, guides over the
+        // film options on the right.
         Builder b(DialogKind::OutputOptions, 168, 120, 312, 176);
         b.title(" OUTPUT OPTIONS ");
         b.ok(270, 206, 6, button_width("SAVE"), "SAVE");
         b.cancel(271, 255, 7);
+        b.dialog_label(16, 24, "PAPER SIZE:");
+        b.dialog_label(136, 24, "GUIDE:");
+        b.dialog_label(136, 88, "IMAGE:");
+        b.dialog_label(16, 88, "FEED:");
         b.radio(272, 16, 40, "Tabloid");
         b.radio(273, 16, 56, "Legal");
         b.radio(274, 16, 72, "Letter");
@@ -393,9 +406,11 @@ void build_output_dialogs() {
     {
         Builder b(DialogKind::Print, 168, 168, 304, 144);
         b.title(" PRINT ");
-        b.ok(390, 198, 6, button_width("PRINT"), "PRINT");
+        b.ok(390, 182, 6, button_width(" PRINT "), " PRINT ");
         b.cancel(391, 247, 7);
         b.field(392, 70, 38, 4, "SCALE:", FieldKind::UnsignedInteger);
+        // The heading sits left of where the field reaches into its row.
+        b.dialog_label(16, 56, "PORT:");
         b.radio(393, 16, 72, "lpt1:");
         b.radio(394, 96, 72, "lpt2:");
         b.radio(395, 176, 72, "prtfile.lpt");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/app_state.h"
@@ -131,6 +132,77 @@ TEST_F(DialogLayoutTest, CapAndJoinButtonsRunLeftToRight) {
         EXPECT_EQ(b->y, c->y) << first;
         EXPECT_LT(a->x, b->x) << first;
         EXPECT_LT(b->x, c->x) << first;
+    }
+}
+
+// The page setup, output options and print dialogs: their headings, the
+// texts of their controls and the order of the controls, both in the list
+// (the order of drawing and of hit testing) and on the screen (reading
+// order: row by row, left to right).
+TEST_F(DialogLayoutTest, OutputAndPrintDialogsCarryTheirHeadingsAndControlsInOrder) {
+    start();
+    struct Case {
+        DialogKind kind;
+        std::vector<std::string> headings;  // dialog labels after the title
+        std::vector<std::pair<int, std::string>> controls;  // in list order
+    };
+    const Case cases[] = {
+        {DialogKind::PageSetup,
+         {"ORIENTATION:", "IMAGE PAGESIZE:", "OUTPUT PAGESIZE:", "GUIDES:"},
+         {{160, "SAVE"},    {161, "Cancel"},  {163, "Portrait"}, {162, "Landscape"}, {169, "Custom"},
+          {166, "Letter"},  {165, "Legal"},   {164, "Tabloid"},  {170, "Width"},     {171, "Height"},
+          {174, "Letter"},  {173, "Legal"},   {172, "Tabloid"},  {157, "RegMrk"},    {158, "CropMrk"},
+          {159, "Notes"}}},
+        {DialogKind::OutputOptions,
+         {"PAPER SIZE:", "GUIDE:", "IMAGE:", "FEED:"},
+         {{270, "SAVE"},     {271, "Cancel"},  {272, "Tabloid"}, {273, "Legal"},         {274, "Letter"},
+          {277, "RegMrk"},   {278, "CropMrk"}, {279, "Notes"},   {281, "Negative"},      {282, "EmulsionDown"},
+          {284, "Tray"},     {285, "Manual"},  {286, "Roll"},    {287, "Default"}}},
+        {DialogKind::Print,
+         {"PORT:"},
+         {{390, " PRINT "}, {391, "Cancel"}, {392, "SCALE:"}, {393, "lpt1:"}, {394, "lpt2:"},
+          {395, "prtfile.lpt"}, {396, ""}, {397, ""}}},
+    };
+    for (const Case& c : cases) {
+        Dialog& d = dialog_of(c.kind);
+        const std::string name = describe(c.kind);
+        std::vector<std::string> headings;
+        for (const Label* l = d.labels ? d.labels->next : nullptr; l; l = l->next) headings.push_back(l->text);
+        EXPECT_EQ(headings, c.headings) << name;
+        std::vector<std::pair<int, std::string>> controls;
+        for (const Control* k = d.controls; k; k = k->next)
+            controls.emplace_back(k->id, k->labels ? k->labels->text : std::string());
+        EXPECT_EQ(controls, c.controls) << name;
+    }
+    // Radio groups and guide boxes read in list order on the screen.
+    const std::vector<std::vector<int>> runs = {
+        {163, 162}, {169, 166, 165, 164}, {174, 173, 172}, {157, 158, 159}, {170, 171},
+        {272, 273, 274}, {277, 278, 279}, {281, 282}, {284, 285, 286, 287}, {393, 394, 395},
+    };
+    for (const auto& run : runs) {
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            const Control* a = find_control(run[i - 1]);
+            const Control* b = find_control(run[i]);
+            ASSERT_TRUE(a && b) << run[i];
+            EXPECT_TRUE(a->y < b->y || (a->y == b->y && a->x < b->x)) << run[i - 1] << " before " << run[i];
+        }
+    }
+    // Each heading stands above the first control of its group, in the
+    // same column.
+    const std::pair<const char*, int> heads[] = {
+        {"ORIENTATION:", 163}, {"IMAGE PAGESIZE:", 169}, {"OUTPUT PAGESIZE:", 174}, {"GUIDES:", 157},
+        {"PAPER SIZE:", 272},  {"GUIDE:", 277},          {"IMAGE:", 281},           {"FEED:", 284},
+        {"PORT:", 393},
+    };
+    for (const auto& [text, id] : heads) {
+        const Control* first = find_control(id);
+        ASSERT_NE(first, nullptr) << id;
+        const Label* heading = nullptr;
+        for (const Label* l = first->dialog->labels; l; l = l->next)
+            if (l->text == text) heading = l;
+        ASSERT_NE(heading, nullptr) << text;
+        EXPECT_EQ(heading->x, first->x) << text;
+        EXPECT_EQ(heading->y + 16, first->y) << text;
     }
 }
 
