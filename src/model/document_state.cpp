@@ -1,6 +1,8 @@
 // The document record, its start values, and the reset of the whole model.
 #include "model/document_state.h"
 
+#include <tuple>
+
 #include "model/glyph_cache.h"
 #include "model/illustration_file.h"
 #include "model/pools.h"
@@ -46,49 +48,40 @@ DocumentState& document() {
     return state;
 }
 
+namespace {
+
+// The members in GState's order, as references, so that one assignment
+// reads or writes all seven.
+template <class Doc>
+auto attribute_fields(Doc& d) {
+    return std::tie(d.attr_fill, d.attr_back, d.attr_stroke, d.attr_width, d.attr_miter, d.attr_join, d.attr_cap);
+}
+template <class Doc>
+auto render_fields(Doc& d) {
+    return std::tie(d.gs_fill, d.gs_back, d.gs_stroke, d.gs_width, d.gs_miter, d.gs_join, d.gs_cap);
+}
+template <class State>
+auto fields(State& g) {
+    return std::tie(g.fill, g.back, g.stroke, g.width, g.miter, g.join, g.cap);
+}
+
+}  // namespace
+
 GState attribute_state(const DocumentState& d) {
     GState g;
-    g.fill = d.attr_fill;
-    g.back = d.attr_back;
-    g.stroke = d.attr_stroke;
-    g.width = d.attr_width;
-    g.miter = d.attr_miter;
-    g.join = d.attr_join;
-    g.cap = d.attr_cap;
+    fields(g) = attribute_fields(d);
     return g;
 }
 
-void set_attribute_state(DocumentState& d, const GState& g) {
-    d.attr_fill = g.fill;
-    d.attr_back = g.back;
-    d.attr_stroke = g.stroke;
-    d.attr_width = g.width;
-    d.attr_miter = g.miter;
-    d.attr_join = g.join;
-    d.attr_cap = g.cap;
-}
+void set_attribute_state(DocumentState& d, const GState& g) { attribute_fields(d) = fields(g); }
 
 GState render_state(const DocumentState& d) {
     GState g;
-    g.fill = d.gs_fill;
-    g.back = d.gs_back;
-    g.stroke = d.gs_stroke;
-    g.width = d.gs_width;
-    g.miter = d.gs_miter;
-    g.join = d.gs_join;
-    g.cap = d.gs_cap;
+    fields(g) = render_fields(d);
     return g;
 }
 
-void set_render_state(DocumentState& d, const GState& g) {
-    d.gs_fill = g.fill;
-    d.gs_back = g.back;
-    d.gs_stroke = g.stroke;
-    d.gs_width = g.width;
-    d.gs_miter = g.miter;
-    d.gs_join = g.join;
-    d.gs_cap = g.cap;
-}
+void set_render_state(DocumentState& d, const GState& g) { render_fields(d) = fields(g); }
 
 bool init_box_tree() {
     DocumentState& d = document();
