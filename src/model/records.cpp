@@ -307,6 +307,9 @@ bool insert_op_after(OpRecord* new_op, OpRecord* after, TreeNode* path, bool rem
         new_op->next = nullptr;
         linked = true;
     } else {
+        // An op that is already in the chain would close it into a loop.
+        for (const OpRecord* op = path->ops; op; op = op->next)
+            if (op == new_op) return false;
         for (OpRecord* op = path->ops; op; op = op->next) {
             if (op == after) {
                 new_op->next = op->next;

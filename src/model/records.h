@@ -318,8 +318,10 @@ void free_tree_node_block(TreeNode* node);  // the node alone
 
 // Links new_op after `after` when it belongs to path's chain; makes it the
 // only op when the path has none. Otherwise reports "**ERR: cant find PREVop. "
-// and leaves the chain as it was (new_op stays unlinked; returns false). With
-// remember set, last_op = new_op and last_path = path.
+// and leaves the chain as it was (new_op stays unlinked; returns false). An
+// op that is already in the chain is refused silently (false), so no chain
+// can close into a loop. With remember set, last_op = new_op and
+// last_path = path.
 bool insert_op_after(OpRecord* new_op, OpRecord* after, TreeNode* path, bool remember);
 // Creates a state op of `kind` (172..176) from the document's attribute
 // state and links it ahead of the first paint op (after the last op when

@@ -2,6 +2,7 @@
 // freeing and deletion, and the tree queries built on iter_TRAV.
 #include "model/traverse.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -56,6 +57,32 @@ void visit_node(TreeNode* current, TreeNode* target, int mode, TreeNode** result
             break;
         case kTravMarkSelected: mark_selected(current, target); break;
         default: break;
+    }
+}
+
+bool holds_location(const OpRecord* op, const PointLoc& loc) {
+    if (!loc.at) return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(loc.at);
+    const auto lo = reinterpret_cast<std::uintptr_t>(op->image());
+    return at >= lo && at < lo + op->image_size;
+}
+
+// The document's cursors must never outlive what they point at: a node about
+// to be freed takes every cursor that names it, one of its ops or a point
+// inside them with it.
+void forget_cursors_into(const TreeNode* node) {
+    DocumentState& d = document();
+    WalkState& w = walk_state();
+    if (d.last_path == node) d.last_path = nullptr;
+    if (d.render_path == node) d.render_path = nullptr;
+    if (d.hit_path == node) d.hit_path = nullptr;
+    if (w.last_trav_path == node) w.last_trav_path = nullptr;
+    for (const OpRecord* op = node->ops; op; op = op->next) {
+        if (d.last_op == op) d.last_op = nullptr;
+        if (d.render_op == op) d.render_op = nullptr;
+        if (d.hit_op == op) d.hit_op = nullptr;
+        if (holds_location(op, d.subpath_start)) d.subpath_start = {};
+        if (holds_location(op, d.hit_point)) d.hit_point = {};
     }
 }
 
@@ -213,6 +240,7 @@ TreeNode* iter_TRAV(TreeNode* start, TreeNode* target, int mode, TreeNode** resu
 
 void free_node(TreeNode* node) {
     if (!node) return;
+    forget_cursors_into(node);
     if (is_path(node)) free_op_chain(node->ops);
     free_tree_node_block(node);
     ++document().io_count;
@@ -261,6 +289,7 @@ void free_whole_tree(TreeNode* first) {
         pending.pop_back();
         if (n->next) pending.push_back(n->next);
         if (n->child) pending.push_back(n->child);
+        forget_cursors_into(n);
         free_op_chain(n->ops);
         free_tree_node_block(n);
     }

@@ -87,6 +87,9 @@ TreeNode* iter_TRAV(TreeNode* start, TreeNode* target, int mode, TreeNode** resu
 // target is not freed).
 void kill_TRAV(TreeNode* start, TreeNode* target);
 // Frees one node: a path's op chain first, then the node; io_count + 1.
+// Document cursors that name the node, one of its ops or a point in them
+// (last_path, render_path, hit_path, last_op, render_op, hit_op,
+// subpath_start, hit_point, the last path iter_TRAV visited) become null.
 void free_node(TreeNode* node);
 // Deletes a whole tree held by illustration_root or box_tree (glyph entries
 // only the Illustration used are dropped first) and nulls that root.
@@ -98,7 +101,8 @@ void kill_object(TreeNode* node);
 
 // Frees every node reachable from first through child and next links, with
 // their op chains, whatever state the nodes are in (a tree being built may
-// hold a group without its child yet). Uses its own stack, not NODEstack.
+// hold a group without its child yet), dropping the cursors into them as
+// free_node does. Uses its own stack, not NODEstack.
 void free_whole_tree(TreeNode* first);
 
 // Tree queries.

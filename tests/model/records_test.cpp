@@ -328,6 +328,32 @@ TEST_F(RecordsTest, InsertOpAfter) {
     free_whole_tree(path);
 }
 
+TEST_F(RecordsTest, InsertOpAfterRefusesAnOpAlreadyInTheChain) {
+    // Linking an op of the chain again would close the chain into a loop.
+    struct Case {
+        const char* what;
+        int op;     // index in the chain moveto, lineto, lineto, lineto
+        int after;
+    } cases[] = {
+        {"after itself", 1, 1},
+        {"after a later op", 1, 3},
+        {"after an earlier op", 3, 0},
+    };
+    for (const auto& c : cases) {
+        TreeNode* path = path_at(0, 0, 3);
+        std::vector<OpRecord*> chain;
+        for (OpRecord* op = path->ops; op; op = op->next) chain.push_back(op);
+        ASSERT_EQ(chain.size(), 4u);
+        doc().last_op = nullptr;
+        EXPECT_FALSE(insert_op_after(chain[c.op], chain[c.after], path, true)) << c.what;
+        std::vector<OpRecord*> after;
+        for (OpRecord* op = path->ops; op && after.size() < 8; op = op->next) after.push_back(op);
+        EXPECT_EQ(after, chain) << c.what;
+        EXPECT_EQ(doc().last_op, nullptr) << c.what;
+        free_whole_tree(path);
+    }
+}
+
 TEST_F(RecordsTest, InsertGstateOpGoesAheadOfFirstPaintOp) {
     doc().attr_width = 0x12345;  // low 16 bits are used
     doc().attr_join = 2;

@@ -328,6 +328,60 @@ TEST_F(TraverseTest, DeleteTreeKeepsOnlyGlyphsTheStorageUses) {
     delete_tree(nullptr);
 }
 
+TEST_F(TraverseTest, FreeingDropsTheCursorsIntoFreedNodes) {
+    DocumentState& d = doc();
+    // Cursors into the group G2, which is freed, and into P5, which stays.
+    d.last_path = p3;
+    d.render_path = p4;
+    d.hit_path = g2;
+    d.last_op = p3->ops->next;
+    d.render_op = p4->ops;
+    d.hit_op = p5->ops;
+    d.subpath_start = op_point(p3->ops, 0);
+    d.hit_point = op_point(p4->ops->next, 0);
+    walk_state().last_trav_path = p4;
+    kill_TRAV(g0, g2);
+    p1->next = p5;  // unlink the freed group
+    EXPECT_EQ(d.last_path, nullptr);
+    EXPECT_EQ(d.render_path, nullptr);
+    EXPECT_EQ(d.hit_path, nullptr);
+    EXPECT_EQ(d.last_op, nullptr);
+    EXPECT_EQ(d.render_op, nullptr);
+    EXPECT_FALSE(d.subpath_start);
+    EXPECT_FALSE(d.hit_point);
+    EXPECT_EQ(walk_state().last_trav_path, nullptr);
+    EXPECT_EQ(d.hit_op, p5->ops);
+
+    // Deleting the Illustration leaves no cursor into it.
+    d.last_path = p5;
+    d.last_op = p5->ops->next;
+    d.subpath_start = op_point(p5->ops, 0);
+    d.hit_point = op_point(p1->ops->next, 0);
+    d.hit_path = g0;
+    delete_tree(g0);
+    EXPECT_EQ(d.illustration_root, nullptr);
+    EXPECT_EQ(d.last_path, nullptr);
+    EXPECT_EQ(d.last_op, nullptr);
+    EXPECT_EQ(d.hit_op, nullptr);
+    EXPECT_EQ(d.hit_path, nullptr);
+    EXPECT_FALSE(d.subpath_start);
+    EXPECT_FALSE(d.hit_point);
+
+    // The same for a lone object and for a tree freed whatever its state.
+    TreeNode* lone = path_at(0, 0, 2);
+    d.last_path = lone;
+    d.last_op = lone->ops->next->next;
+    kill_object(lone);
+    EXPECT_EQ(d.last_path, nullptr);
+    EXPECT_EQ(d.last_op, nullptr);
+    TreeNode* partial = group_of({path_at(0, 0)});
+    d.render_path = partial->child;
+    d.render_op = partial->child->ops;
+    free_whole_tree(partial);
+    EXPECT_EQ(d.render_path, nullptr);
+    EXPECT_EQ(d.render_op, nullptr);
+}
+
 TEST_F(TraverseTest, NodeStackRefusesBeyondItsArray) {
     NodeStack& s = node_stack();
     s.clear();
