@@ -50,6 +50,14 @@ bool write_file_atomically(const std::string& path, std::span<const std::uint8_t
     if (open_failed) *open_failed = false;
     if (err) *err = 0;
     const std::string target = platform::trim_file_name(path);
+    // No name names no file: refused as its open would be, before the
+    // temporary file (which would then be ".~tmp" in the current directory)
+    // is created.
+    if (target.empty()) {
+        if (open_failed) *open_failed = true;
+        if (err) *err = ENOENT;
+        return false;
+    }
     const std::string temp = target + kTempSuffix;
     // The rename would replace a file the user may not write (or a
     // directory): such a target is refused as its own open would be.
@@ -150,8 +158,13 @@ int load_illustration_image(std::span<const std::uint8_t> image, std::string_vie
                  ").");
         return 0;
     }
+    // A Storage file's settings block is a scratch buffer without meaning
+    // (all zeros from a program that never loaded a Storage file): taking it
+    // would set the page setup to a page of no size and ask about a BuildMode
+    // the file never had. Loading one keeps the document settings.
+    const bool has_settings = image[1] == kKindIllustration;
     DocumentSettings& settings = document_settings();
-    settings = DocumentSettings::load(image.data() + kFileHeaderSize);
+    if (has_settings) settings = DocumentSettings::load(image.data() + kFileHeaderSize);
     if (d.illustration_root) delete_tree(d.illustration_root);
     d.io_count = 0;
 
@@ -179,7 +192,7 @@ int load_illustration_image(std::span<const std::uint8_t> image, std::string_vie
     d.subpath_start_loaded = true;
 
     bool switched = false;
-    if (h.display_build_mode && settings.build_mode != h.display_build_mode() &&
+    if (has_settings && h.display_build_mode && settings.build_mode != h.display_build_mode() &&
         h.build_mode_question)
         switched = h.build_mode_question(settings.build_mode);
     if (display_build_mode_or(0) == 0 && h.palette_check_after_load) h.palette_check_after_load();

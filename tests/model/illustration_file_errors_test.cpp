@@ -431,6 +431,24 @@ TEST_F(SaveTest, TopGroupWithStaleLinkFlagsStillSavesALoadableFile) {
     EXPECT_TRUE(is_group(doc().illustration_root));
 }
 
+TEST_F(SaveTest, EmptyNameIsRefusedWithoutTouchingAnyFile) {
+    // A name field emptied (or left blank) names no file; the save must not
+    // create, truncate or delete anything on the way to saying so.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    {
+        std::ofstream out(".~tmp", std::ios::binary);
+        out << "a file of the user's";
+    }
+    const int result = save_illustration("   ");
+    fs::current_path(here);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(log().boxes, (std::vector<std::string>{"ERROR:  " + platform::system_error_text(ENOENT)}));
+    EXPECT_TRUE(log().status.empty());
+    const Bytes kept = read(dir + "/.~tmp");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "a file of the user's");
+}
+
 TEST_F(SaveTest, LoadOfAMissingFile) {
     EXPECT_EQ(load_illustration(dir + "/nothing.kst"), 0);
     ASSERT_EQ(log().boxes.size(), 1u);

@@ -221,6 +221,35 @@ TEST_F(FileTest, StorageKindLoadsThroughTheIllustrationLoader) {
     EXPECT_TRUE(is_group(doc().illustration_root));
 }
 
+TEST_F(FileTest, StorageKindFileKeepsTheDocumentSettingsAndAsksNoBuildMode) {
+    // A Storage file's block is scratch, all zeros as a fresh program writes
+    // it; a GrayScale display would be asked to become SpotColor by it.
+    DocumentSettings::set_text(document_settings().title, "Mine");
+    document_settings().image_width = 700;
+    log().display_mode = 1;
+    FileBytes storage;
+    storage.u8('K').u8(kKindStorage).zeros(kSettingsBlockSize);
+    const Bytes body = FileBytes::minimal();
+    storage.b.insert(storage.b.end(), body.begin() + 282, body.end());
+    ASSERT_EQ(load_illustration_image(storage.b, "part.kst"), 1);
+    EXPECT_EQ(DocumentSettings::text(document_settings().title), "Mine");
+    EXPECT_EQ(document_settings().image_width, 700);
+    EXPECT_EQ(document_settings().image_height, 480);
+    EXPECT_EQ(document_settings().spare2, 10);
+    EXPECT_EQ(log().build_mode_questions, 0);
+    EXPECT_EQ(log().rerenders, 1);
+    EXPECT_TRUE(is_group(doc().illustration_root));
+
+    // An illustration file's block replaces them and is asked about.
+    FileBytes own;
+    own.header(kKindIllustration, 0, "Theirs");
+    own.b.insert(own.b.end(), body.begin() + 282, body.end());
+    ASSERT_EQ(load_illustration_image(own.b, "own.kst"), 1);
+    EXPECT_EQ(DocumentSettings::text(document_settings().title), "Theirs");
+    EXPECT_EQ(document_settings().image_width, 612);
+    EXPECT_EQ(log().build_mode_questions, 1);
+}
+
 TEST_F(FileTest, CachedGlyphsAreNotDuplicated) {
     const std::uint32_t key = font_key("Serif");
     doc().glyph_cache = init_glyph_entry(nullptr, 1, 'H', key);
