@@ -115,6 +115,9 @@ bool apply_field_key(FieldEdit& e, int scan, int ch) {
             t.assign(1, static_cast<char>(ch));
             e.caret = f.capacity == 1 ? 0 : 1;
         } else {
+            // A caret past the last cell (a full field activated and then
+            // moved right) types into the last cell, so the key is kept.
+            if (e.caret >= f.capacity) e.caret = f.capacity - 1;
             if (len >= f.capacity || e.caret >= f.capacity) {
                 if (e.caret < len) t.erase(static_cast<std::size_t>(e.caret), 1);
             }

@@ -120,6 +120,13 @@ TEST(FieldEditing, RulesOfFreshAndContinuedEditing) {
          {kLeft, chr('Z'), chr('Q')}, "abcQ", 3},
         {"filling up to capacity then overwriting", FieldKind::Text, 3, "",
          {chr('a'), chr('b'), chr('c'), chr('d')}, "abd", 2},
+        // Activation puts the caret after the last character of a full
+        // field; Right leaves it there, and the key typed next must not be
+        // lost past the capacity.
+        {"full field, caret past the last cell: the key takes the last cell", FieldKind::Text, 4, "abcd",
+         {kRight, chr('Z')}, "abcZ", 3},
+        {"full field, caret past the last cell: each key replaces the last", FieldKind::FileName, 3, "abc",
+         {kRight, chr('x'), chr('y')}, "aby", 2},
     };
     for (const EditCase& c : cases) {
         FieldText f;
