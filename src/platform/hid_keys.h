@@ -28,7 +28,11 @@ constexpr int kRight = 79;
 constexpr int kLeft = 80;
 constexpr int kDown = 81;
 constexpr int kUp = 82;
+constexpr int kKeypadSlash = 84;  // keypad / * - + Enter 1 ... 9 0 . are 84 ... 99
 constexpr int kKeypadEnter = 88;
+constexpr int kKeypad1 = 89;
+constexpr int kKeypad0 = 98;
+constexpr int kKeypadPoint = 99;
 }  // namespace hid
 
 // The scan code of the key with HID usage `usage`. Keys without a character
@@ -38,5 +42,24 @@ constexpr int kKeypadEnter = 88;
 // so that a key types what its cap shows. 0 for keys the program does not
 // know.
 std::uint8_t pc_scan_for_hid_key(int usage, std::int32_t layout_char);
+
+// The lock states of the keyboard, as the window system reports them.
+struct KeyLocks {
+    bool caps = false;
+    bool num = false;
+};
+
+// A PC key word: scan code and character code (0 for an extended key).
+struct KeyWord {
+    std::uint8_t scan = 0, ch = 0;
+};
+
+// The key word a PC keyboard gives for the key with HID usage `usage` while
+// `flags` (input.h) are held: scan 0 for keys the program does not know.
+// Caps Lock turns the case of letters as Shift does (both together give
+// lower case). The keypad's digits and point type while Num Lock is on
+// (Shift reverses that) and are the navigation keys of their scan codes
+// otherwise; its / * - + always type, Ctrl and Alt give no character.
+KeyWord pc_key_for_hid_key(int usage, std::int32_t layout_char, std::uint8_t flags, KeyLocks locks);
 
 }  // namespace kst::platform

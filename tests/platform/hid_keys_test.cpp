@@ -58,5 +58,46 @@ TEST(HidKeys, EveryPrintableCharacterFindsItsKey) {
     }
 }
 
+// The key word with modifiers and lock states: the keypad types digits only
+// under Num Lock (Shift reverses it) and is the navigation block otherwise;
+// Caps Lock turns letters only.
+TEST(HidKeys, KeyWordsFollowTheLockStates) {
+    constexpr int kKeypad4 = hid::kKeypad1 + 3, kKeypad8 = hid::kKeypad1 + 7, kKeypadMinus = 86;
+    constexpr KeyLocks kNone{}, kNum{false, true}, kCaps{true, false};
+    struct Case {
+        int usage;
+        std::int32_t layout_char;
+        std::uint8_t flags;
+        KeyLocks locks;
+        std::uint8_t scan, ch;
+    };
+    const Case cases[] = {
+        {hid::kKeypad1, kNoChar, 0, kNum, 79, '1'},
+        {hid::kKeypad0, kNoChar, 0, kNum, 82, '0'},
+        {hid::kKeypadPoint, kNoChar, 0, kNum, 83, '.'},
+        {kKeypad4, kNoChar, 0, kNone, scan::kLeft, 0},
+        {kKeypad8, kNoChar, 0, kNone, scan::kUp, 0},
+        {kKeypad4, kNoChar, kShiftLeft, kNum, scan::kLeft, 0},
+        {kKeypad4, kNoChar, kShiftLeft, kNone, scan::kLeft, '4'},
+        {hid::kKeypad1, kNoChar, kCtrl, kNum, 79, 0},
+        {kKeypadMinus, kNoChar, 0, kNone, 74, '-'},
+        {hid::kKeypadSlash, kNoChar, 0, kNum, 53, '/'},
+        {hid::kKeypadEnter, kNoChar, 0, kNone, scan::kEnter, 13},
+        {4, 'a', 0, kCaps, 30, 'A'},
+        {4, 'a', kShiftLeft, kCaps, 30, 'a'},
+        {30, '1', 0, kCaps, 2, '1'},
+        {4, 'a', kCtrl, kCaps, 30, 1},
+        {4, 'a', 0, kNum, 30, 'a'},
+        {225, kNoChar, 0, kNone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "usage " << c.usage << " flags " << int(c.flags) << " caps "
+                                        << c.locks.caps << " num " << c.locks.num);
+        const KeyWord k = pc_key_for_hid_key(c.usage, c.layout_char, c.flags, c.locks);
+        EXPECT_EQ(k.scan, c.scan);
+        EXPECT_EQ(k.ch, c.ch);
+    }
+}
+
 }  // namespace
 }  // namespace kst::platform

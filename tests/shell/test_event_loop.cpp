@@ -419,3 +419,106 @@ TEST_F(EventLoopTest, ShowMessageWritesInvertedTextAtTheNoticePlace) {
 
 }  // namespace
 }  // namespace kst::shell
+
+namespace kst::shell {
+namespace {
+
+// Every tool's reaction to a left press, a right press, a release and a
+// motion in the Draw window, with the modifier and phase that select it.
+class ToolTableTest : public EventLoopTest {
+protected:
+    void install_all_doubles() {
+        install_tool_doubles();
+        ModuleHooks& h = module_hooks();
+        h.grab_point_jewel = [](std::int32_t, std::int32_t, int, int) {
+            calls().add("grab_point_jewel");
+            return false;
+        };
+        h.point_tool_ready = [] { return point_ready; };
+        h.delete_point = [](std::int32_t, std::int32_t, int, int) { return calls().add("delete_point"), false; };
+        h.add_vert = [](std::int32_t, std::int32_t, int, int) { return calls().add("add_vert"), false; };
+        h.try_toggle_smooth = [](std::int32_t, std::int32_t, int, int) { return calls().add("try_toggle_smooth"), false; };
+        h.toggle_segment_type = [](std::int32_t, std::int32_t, int, int) { return calls().add("toggle_segment_type"), false; };
+        h.ellipse_tool_step = [](std::int32_t, std::int32_t, int, int phase) { calls().add("ellipse " + std::to_string(phase)); };
+        h.rect_tool_step = [](std::int32_t, std::int32_t, int, int phase) { calls().add("rect " + std::to_string(phase)); };
+        h.place_text = [](std::int32_t, std::int32_t) { calls().add("place_text"); };
+        h.drag_point_step = [](std::int32_t, std::int32_t, int, int) { calls().add("drag_point_step"); };
+        h.transform_start_drag = [](int t, std::int32_t, std::int32_t) { calls().add("start_drag " + std::to_string(t)); };
+        h.transform_apply = [](int t, std::int32_t, std::int32_t) { calls().add("apply " + std::to_string(t)); };
+        h.transform_drag_step = [](int t, std::int32_t, std::int32_t) { calls().add("drag_step " + std::to_string(t)); };
+        h.mirror_step = [](std::int32_t, std::int32_t) { calls().add("mirror_step"); };
+        h.color_pick = [](int, int, int phase, int role) { calls().add("pick " + std::to_string(phase) + " " + std::to_string(role)); };
+    }
+    static inline bool point_ready = false;
+};
+
+// Presses and releases: `ready` says whether the point tool finds a path
+// singly selected with no point selected; the doubles report failure, so
+// each fallback of a chain shows.
+TEST_F(ToolTableTest, ButtonHandlersFollowTheToolTables) {
+    install_all_doubles();
+    move_to(kDrawX, kDrawY);
+    struct Case {
+        int tool, phase;
+        bool ready;
+        int shift, code;
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        {tool::kPoint, 10, true, 0, 255, {"delete_point", "add_vert", "select_at"}},
+        {tool::kPoint, 10, true, 3, 255, {"try_toggle_smooth", "toggle_segment_type"}},
+        {tool::kPoint, 10, true, 2, 255, {}},
+        {tool::kPoint, 10, true, 0, 253, {"try_toggle_smooth", "toggle_segment_type"}},
+        {tool::kPoint, 10, false, 0, 253, {"select_at"}},
+        {tool::kMove, 10, false, 0, 255, {"apply 12"}},
+        {tool::kSkew, 16, false, 0, 255, {"start_drag 22"}},
+        {tool::kMirror, 10, false, 0, 255, {"mirror_step"}},
+        {tool::kEllipse, 10, false, 0, 255, {"ellipse 0"}},
+        {tool::kRectangle, 16, false, 0, 254, {"rect 2"}},
+        {tool::kText, 10, false, 0, 255, {"place_text"}},
+        {tool::kColourPick, 10, false, 0, 255, {"pick 17 0"}},
+        {tool::kColourPick, 10, false, 3, 255, {"pick 17 1"}},
+        {tool::kColourPick, 10, false, 2, 255, {"pick 17 2"}},
+        {tool::kColourPick, 10, false, 0, 253, {"pick 17 1"}},
+        {tool::kSelect, 10, false, 0, 255, {"grab_point_jewel", "select_at"}},
+        {tool::kSelect, 10, false, 2, 255, {}},
+        {tool::kSelect, 10, false, 4, 255, {}},
+    };
+    for (const Case& c : cases) {
+        calls().log.clear();
+        app().tool = static_cast<std::int16_t>(c.tool);
+        app().tool_phase = static_cast<std::int16_t>(c.phase);
+        point_ready = c.ready;
+        const PointerState& p = pointer();
+        if (c.code == 255) on_left_press(p.world_x, p.world_y, p.sx, p.sy, c.shift, c.code);
+        if (c.code == 253) on_right_press(p.world_x, p.world_y, p.sx, p.sy, c.shift, c.code);
+        if (c.code == 254) on_left_release(p.world_x, p.world_y, p.sx, p.sy, c.shift, c.code);
+        EXPECT_EQ(calls().log, c.expect) << c.tool << " " << c.code << " " << c.shift;
+    }
+}
+
+// Motion: the point drag, the transforms while dragging (phase 10) and the
+// rectangle and ellipse while the button is held (phase 16).
+TEST_F(ToolTableTest, MotionHandlerFollowsTheToolAndPhase) {
+    install_all_doubles();
+    move_to(kDrawX, kDrawY);
+    struct M {
+        int tool, phase;
+        std::vector<std::string> expect;
+    };
+    const M ms[] = {
+        {tool::kDragPoints, 10, {"drag_point_step"}}, {tool::kRotate, 10, {"drag_step 14"}},
+        {tool::kRotate, 16, {}}, {tool::kRectangle, 16, {"rect 1"}}, {tool::kRectangle, 10, {}},
+        {tool::kEllipse, 16, {"ellipse 1"}}, {tool::kMirror, 10, {}},
+    };
+    for (const M& m : ms) {
+        calls().log.clear();
+        app().tool = static_cast<std::int16_t>(m.tool);
+        app().tool_phase = static_cast<std::int16_t>(m.phase);
+        motion(4, 0);
+        EXPECT_EQ(calls().log, m.expect) << m.tool << " " << m.phase;
+    }
+}
+
+}  // namespace
+}  // namespace kst::shell

@@ -177,8 +177,8 @@ private:
             case SDL_KEYDOWN: {
                 const std::uint8_t flags = shift_flags_for_sdl_mod(e.key.keysym.mod);
                 feed_.push(InputEvent::shift(flags));
-                const std::uint8_t code = pc_scan_for_sdl_key(e.key.keysym);
-                if (code != 0) feed_.push(InputEvent::key(code, key_char(code, flags)));
+                const KeyWord k = pc_key_for_sdl_key(e.key.keysym);
+                if (k.scan != 0) feed_.push(InputEvent::key(k.scan, k.ch));
                 break;
             }
             case SDL_KEYUP:

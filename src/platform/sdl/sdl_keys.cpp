@@ -17,9 +17,17 @@ static_assert(SDL_SCANCODE_PAGEUP == hid::kPageUp && SDL_SCANCODE_DELETE == hid:
 static_assert(SDL_SCANCODE_END == hid::kEnd && SDL_SCANCODE_PAGEDOWN == hid::kPageDown);
 static_assert(SDL_SCANCODE_RIGHT == hid::kRight && SDL_SCANCODE_LEFT == hid::kLeft);
 static_assert(SDL_SCANCODE_DOWN == hid::kDown && SDL_SCANCODE_UP == hid::kUp);
+static_assert(SDL_SCANCODE_KP_DIVIDE == hid::kKeypadSlash && SDL_SCANCODE_KP_1 == hid::kKeypad1);
+static_assert(SDL_SCANCODE_KP_0 == hid::kKeypad0 && SDL_SCANCODE_KP_PERIOD == hid::kKeypadPoint);
 
 std::uint8_t pc_scan_for_sdl_key(const SDL_Keysym& key) {
     return pc_scan_for_hid_key(static_cast<int>(key.scancode), static_cast<std::int32_t>(key.sym));
+}
+
+KeyWord pc_key_for_sdl_key(const SDL_Keysym& key) {
+    const KeyLocks locks{(key.mod & KMOD_CAPS) != 0, (key.mod & KMOD_NUM) != 0};
+    return pc_key_for_hid_key(static_cast<int>(key.scancode), static_cast<std::int32_t>(key.sym),
+                              shift_flags_for_sdl_mod(key.mod), locks);
 }
 
 std::uint8_t shift_flags_for_sdl_mod(Uint16 mod) {
