@@ -35,8 +35,10 @@ std::string format(const char* fmt, Args... args) {
 
 void show_progress(int rows_left) { shell::status_box(format("%d more lines...", rows_left).c_str()); }
 
-bool write_output(const std::string& name, const std::vector<std::uint8_t>& image) {
-    const std::string partial = platform::trim_file_name(name) + kPartialSuffix;
+bool write_output(const std::string& given, const std::vector<std::uint8_t>& image) {
+    // Written where a symbolic link points, so the link stays a link.
+    const std::string name = platform::follow_links(given);
+    const std::string partial = name + kPartialSuffix;
     shell::begin_device_errors();
     platform::File out;
     if (!out.open(partial, platform::OpenMode::WriteBinary)) {
@@ -44,7 +46,9 @@ bool write_output(const std::string& name, const std::vector<std::uint8_t>& imag
         return false;
     }
     const bool written = out.write(image.data(), image.size()) == image.size();
-    if (!out.close() || !written || !platform::rename_file(partial, name)) {
+    const bool closed = out.close();
+    platform::copy_permissions(name, partial);
+    if (!closed || !written || !platform::rename_file(partial, name)) {
         platform::delete_file(partial);
         show_with_device_error(kCannotOpenOutput);
         return false;

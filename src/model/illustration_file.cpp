@@ -49,7 +49,8 @@ bool write_file_atomically(const std::string& path, std::span<const std::uint8_t
                            bool* open_failed, int* err) {
     if (open_failed) *open_failed = false;
     if (err) *err = 0;
-    const std::string target = platform::trim_file_name(path);
+    // Written where a symbolic link points, so the link stays a link.
+    const std::string target = platform::follow_links(path);
     // No name names no file: refused as its open would be, before the
     // temporary file (which would then be ".~tmp" in the current directory)
     // is created.
@@ -77,6 +78,8 @@ bool write_file_atomically(const std::string& path, std::span<const std::uint8_t
     }
     const bool written = file.write(image.data(), image.size()) == image.size();
     const bool closed = file.close();
+    // The replacement keeps the permissions of the file it replaces.
+    platform::copy_permissions(target, temp);
     if (!written || !closed) {
         platform::delete_file(temp);
         if (err) *err = file.error();

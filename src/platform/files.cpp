@@ -329,6 +329,32 @@ bool rename_file(std::string_view from, std::string_view to) {
     return !a.empty() && !b.empty() && std::rename(a.c_str(), b.c_str()) == 0;
 }
 
+std::string follow_links(std::string_view name) {
+    std::string path = trim_file_name(name);
+    constexpr int kMaxLinks = 40;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st {};
+        if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    return trim_file_name(name);
+}
+
+void copy_permissions(std::string_view from, std::string_view to) {
+    const std::string a = trim_file_name(from), b = trim_file_name(to);
+    struct stat st {};
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &st) != 0) return;
+    ::chmod(b.c_str(), st.st_mode & 07777);
+}
+
 bool file_exists(std::string_view name) {
     const std::string n = trim_file_name(name);
     struct stat st {};

@@ -104,6 +104,13 @@ private:
 bool delete_file(std::string_view name);
 bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view name);
+// The file a name finally stands for: symbolic links are followed (a
+// relative link from the link's own folder, at most 40 of them), so that a
+// file written in place of the result lands where the link points. A name
+// that is no link, or a loop of links, comes back as given.
+std::string follow_links(std::string_view name);
+// Gives `to` the permission bits of `from`, when `from` exists.
+void copy_permissions(std::string_view from, std::string_view to);
 // Reads a whole file; false (errno in *err) when it cannot be opened or read.
 bool read_whole_file(std::string_view name, std::vector<std::uint8_t>& out, int* err = nullptr);
 // The system's text for an errno value.

@@ -449,6 +449,47 @@ TEST_F(SaveTest, EmptyNameIsRefusedWithoutTouchingAnyFile) {
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "a file of the user's");
 }
 
+// A save through a symbolic link (relative, absolute, or a chain of them)
+// writes the file the link points at and leaves the link a link; the file
+// it replaces keeps its permission bits. A loop of links is not followed.
+TEST_F(SaveTest, SaveThroughALinkWritesItsTargetAndKeepsPermissions) {
+    fs::create_directory(dir + "/real");
+    const std::string target = dir + "/real/picture.kst";
+    { std::ofstream(target, std::ios::binary) << "old"; }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct Case {
+        const char* name;
+        std::string link;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points at
+    } cases[] = {
+        {"relative link", dir + "/rel.kst", {{dir + "/rel.kst", "real/picture.kst"}}},
+        {"absolute link", dir + "/abs.kst", {{dir + "/abs.kst", target}}},
+        {"chain of links", dir + "/first.kst", {{dir + "/first.kst", "second.kst"}, {dir + "/second.kst", target}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links) fs::create_symlink(to, link);
+        ASSERT_EQ(save_illustration(c.link), 1);
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            fs::remove(link);
+        }
+        const Bytes on_disk = read(target);
+        EXPECT_TRUE(validate_illustration_image(on_disk).ok);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_FALSE(fs::exists(target + ".~tmp"));
+        { std::ofstream(target, std::ios::binary) << "old"; }
+    }
+    // A link that points at itself: the save replaces the link itself rather
+    // than following it for ever.
+    const std::string loop = dir + "/loop.kst";
+    fs::create_symlink("loop.kst", loop);
+    EXPECT_EQ(save_illustration(loop), 1);
+    EXPECT_FALSE(fs::is_symlink(loop));
+    EXPECT_TRUE(validate_illustration_image(read(loop)).ok);
+}
+
 TEST_F(SaveTest, LoadOfAMissingFile) {
     EXPECT_EQ(load_illustration(dir + "/nothing.kst"), 0);
     ASSERT_EQ(log().boxes.size(), 1u);
