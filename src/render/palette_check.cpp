@@ -76,6 +76,11 @@ void palette_check_after_load() {
         m.live[slot] = m.spot[slot];
     }
     program_palette();
+    // The palette now holds the file's colours; colour ops that still carry
+    // another colour for their slot (the Storage's, made under the old
+    // palette, or an earlier op of a slot the file uses twice) would print
+    // in a colour the screen does not show, so they follow the palette.
+    refresh_colour_ops();
     shell::palette_box_click(kStartStrokeBox, kRoleStroke);
     shell::palette_box_click(kStartFillBox, kRoleFill);
 }

@@ -13,7 +13,8 @@ namespace kst::render {
 bool build_mode_check_after_load(int file_build_mode);
 // In SpotColor, with an illustration present: compares the colour ops with
 // the spot palette and on a difference asks; Change takes the file's colours
-// into the palette, Ignore converts the colour ops to the palette's.
+// into the palette (and brings every colour op of both trees in line with
+// it), Ignore converts the colour ops to the palette's.
 void palette_check_after_load();
 
 // Installs both checks in the model's load hooks.

@@ -339,6 +339,24 @@ TEST_F(PaletteCheckTest, ChangeTakesTheIllustrationsColoursIntoThePalette) {
     EXPECT_EQ(op_colour(ops[0]).red, 11);
 }
 
+// After Change no colour op carries another colour than the palette entry of
+// its slot: the Storage's ops (made under the old palette) and an earlier op
+// of a slot whose last op the palette took both follow the new entry.
+TEST_F(PaletteCheckTest, ChangeBringsTheOtherColourOpsOfBothTreesInLine) {
+    const PaletteEntry old4 = colour_model().spot[4];
+    for (OpRecord* op : {ops[5], ops[6]})  // the Storage's slot-4 ops
+        op_set_colour(op, colour_spec(4, old4.red, old4.green, old4.blue, old4.gray));
+    op_set_colour(ops[4], colour_spec(4, 44, 55, 66, gray_of_rgb(44, 55, 66)));  // the last slot-4 op
+    palette_check_after_load();
+    const PaletteEntry want{44, 55, 66, gray_of_rgb(44, 55, 66)};
+    EXPECT_EQ(colour_model().spot[4], want);
+    for (OpRecord* op : ops) {
+        const ColourSpec c = op_colour(op);
+        if (c.slot != 4) continue;
+        EXPECT_EQ((PaletteEntry{c.red, c.green, c.blue, c.gray}), want);
+    }
+}
+
 TEST_F(PaletteCheckTest, IgnoreConvertsTheColourOpsToThePalette) {
     asked().answer = 0;
     palette_check_after_load();

@@ -3,7 +3,9 @@
 // cell output and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "fill_fixture.h"
 #include "model/document_state.h"
@@ -264,6 +266,104 @@ TEST_F(HalftoneTest, GradientRunsAcrossTheFill) {
     EXPECT_LT(share.back(), 0.2);
     for (std::size_t i = 1; i < share.size(); ++i) EXPECT_LT(share[i], share[i - 1]);
     EXPECT_EQ(painted().size(), 200u * 200u);
+}
+
+// An independent model of the cell-row diffusion, worked from a fill's
+// covered pixels: cells aligned to the box, serpentine rows with swapped
+// error buffers, the jittered threshold and the random choice of weights in
+// bilevelFills, the sixteen-gray decision in OUTPUTFills, 8-bit error rows.
+// Returns the colour of every covered pixel and advances `index` as the
+// program's random reads must.
+std::map<std::pair<int, int>, int> model_halftone(const PixelSet& cov, int bx1, int bx2, int window_w, int cell,
+                                                  bool bilevel, int t, int& index) {
+    const auto next = [&index] {
+        index = (index + 1) % kRandomTableSize;
+        return random_entry(index);
+    };
+    const int c = cell;
+    const int x1 = std::max(0, ((bx1 - 1) / c) * c);
+    int x2 = std::min(((bx2 + 1) / c + 1) * c - 1, window_w - 1);
+    if (x2 % c != 0) x2 = (x2 / c + 1) * c - 1;
+    const int n = (x2 - x1 + 1) / c;
+    std::vector<std::int8_t> rows[2] = {std::vector<std::int8_t>(n + 2), std::vector<std::int8_t>(n + 2)};
+    constexpr int kW[6][3] = {{7, 5, 3}, {5, 7, 3}, {5, 3, 7}, {3, 5, 7}, {3, 7, 5}, {7, 3, 5}};
+    const auto sub = [](std::int8_t& e, int d) { e = static_cast<std::int8_t>((e - d) & 0xFF); };
+    std::map<std::pair<int, int>, int> out;
+    int ymin = cov.begin()->second, ymax = ymin;
+    for (auto [x, y] : cov) ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    for (int base = ymin - ymin % c; base <= ymax; base += c) {
+        const int p = (base / c) % 2, dir = p == 0 ? 1 : -1;
+        auto& cur = rows[p];
+        auto& nxt = rows[1 - p];
+        std::fill(nxt.begin(), nxt.end(), std::int8_t{0});
+        for (int i = 0; i < n; ++i) {
+            const int k = dir > 0 ? i : n - 1 - i, b = k + 1, x = x1 + c * k;
+            std::vector<std::pair<int, int>> px;
+            for (int yy = base; yy < base + c; ++yy)
+                for (int xx = x; xx < x + c; ++xx)
+                    if (cov.count({xx, yy}) != 0) px.push_back({xx, yy});
+            if (px.empty()) continue;
+            const int v = t + cur[static_cast<std::size_t>(b)];
+            int th = 67;
+            if (bilevel) {
+                const int r = next();
+                const bool near = (t >= 34 && t <= 36) || (t >= 60 && t <= 64) || (t >= 72 && t <= 76) ||
+                                  (t >= 99 && t <= 103);
+                th = t >= 65 && t <= 71 ? 67 + r % 67 - 33 : near ? 67 + r % 45 - 22 : 67 + r % 27 - 13;
+            }
+            int colour = 0, err = 0;
+            if (bilevel) {
+                colour = v > th ? kSlotBlack : kSlotWhite;
+                err = v > th ? 135 - v : -v;
+            } else {
+                colour = colour_model().level_to_slot[static_cast<std::size_t>(15 - std::clamp(v / 9, 0, 15))];
+                err = 135 - 9 * colour_model().slot_to_level[static_cast<std::size_t>(colour)] - v;
+            }
+            for (auto q : px) out[q] = colour;
+            int w = 5;
+            if (bilevel && t < 30 && (next() & 1) == 0) w = next() % 5;
+            sub(cur[static_cast<std::size_t>(b + dir)], (kW[w][0] * err) >> 4);
+            sub(nxt[static_cast<std::size_t>(b - dir)], (kW[w][1] * err) >> 4);
+            sub(nxt[static_cast<std::size_t>(b)], (kW[w][2] * err) >> 4);
+            sub(nxt[static_cast<std::size_t>(b + dir)], err >> 4);
+        }
+    }
+    return out;
+}
+
+// Every pixel of a halftoned fill has the colour the model gives, at every
+// cell size, in both halftoning fill modes, for tones in each jitter band,
+// for fills inside the window and fills cut by its edges; the random index
+// moves exactly as far as the model's.
+TEST_F(HalftoneTest, EveryPixelFollowsTheDiffusionModel) {
+    use_grayscale_tables();
+    const Poly shapes[] = {kTriangle, {{-30, 300}, {400, 320}, {100, 500}}, {{-5, -7}, {60, -3}, {20, 50}}};
+    for (const Poly& shape : shapes) {
+        int bx1 = shape[0].first, bx2 = shape[0].first;
+        for (auto [x, y] : shape) bx1 = std::min(bx1, x), bx2 = std::max(bx2, x);
+        for (int mode : {shell::kFillBilevel, shell::kFillOutput}) {
+            for (int cell : {1, 2, 4, 8}) {
+                for (int gray : {0, 70, 100, 120, 128, 180, 230, 255}) {
+                    win().cell_size = static_cast<std::uint8_t>(cell);
+                    const PixelSet cov = flat_pixels(shape);
+                    win().fill_mode = static_cast<std::uint8_t>(mode);
+                    set_halftone_active(mode == shell::kFillOutput);
+                    set_fill_darkness(gray);
+                    int index = random_index();
+                    const auto want = model_halftone(cov, bx1, bx2, width(), cell, mode == shell::kFillBilevel,
+                                                     darkness_of_gray(gray), index);
+                    fill_pixels(shape);
+                    set_halftone_active(false);
+                    int wrong = 0;
+                    for (auto [p, colour] : want) wrong += pixel(p.first, p.second) != colour;
+                    EXPECT_EQ(wrong, 0) << "mode " << mode << " cell " << cell << " gray " << gray;
+                    EXPECT_EQ(painted().size(), want.size());
+                    EXPECT_EQ(random_index(), index);
+                    clear_screen();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
