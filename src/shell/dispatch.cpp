@@ -322,6 +322,27 @@ void dispatch_modify(int item, int sub, std::int32_t wx, std::int32_t wy) {
     }
 }
 
+// True when the code names an entry of the tree: an item without a sub-menu
+// with sub-item 0, or one of an item's sub-items. Window > Mode follows the
+// current window as its list does: three entries for a Draw window, seven for
+// a Final window, none for a Final window in SpotColor (a release on the bare
+// item chooses nothing). Anything wider than 16 bits is no code at all.
+bool names_command(int code) {
+    if (code < 0 || code > 0xFFFF) return false;
+    const int menu_index = code_menu(code);
+    const int item = code_item(code);
+    const int sub = code_sub_item(code);
+    if (menu_index == menu::kWindow && item == window_item::kMode) {
+        const Window& w = current();
+        if (!is_final(w)) return sub < item_count(draw_mode_list());
+        if (app().build_mode == kBuildSpotColor) return false;
+        return sub < item_count(final_mode_list());
+    }
+    const MenuItem* it = menu_item(menu_index, item);
+    if (it == nullptr) return false;
+    return it->sub != nullptr ? menu_sub_item(menu_index, item, sub) != nullptr : sub == 0;
+}
+
 }  // namespace
 
 CommandHooks& command_hooks() {
@@ -333,6 +354,9 @@ void dispatch_command(int code, std::int32_t wx, std::int32_t wy) {
     g_state.last_code = code;
     if (code < 0) return;
     ++g_state.count;
+    // A code that names no command does nothing: no waiting transform is
+    // abandoned and nothing is re-measured.
+    if (!names_command(code)) return;
     const int item = code_item(code);
     const int sub = code_sub_item(code);
     // The transform commands settle a waiting transform themselves.

@@ -2,6 +2,7 @@
 // pick from the screen and the title band's texts.
 #include "shell/toolbox.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -365,9 +366,14 @@ void color_pick(int sx, int sy, int phase, int role) {
         return;
     }
     if (phase != kPickApply) return;
+    // The pixel up and left of the pointer; a press on the screen's first
+    // row or column reads its own pixel instead, since off the screen there
+    // is no colour to pick (the display answers 0 there, which is black).
+    const int px = std::clamp(sx - 1, 0, std::max(app().screen_width - 1, 0));
+    const int py = std::clamp(sy - 1, 0, std::max(app().screen_height - 1, 0));
     int slot = -1;
     if (Window* win = current_window())
-        slot = read_window_pixel(*win, sx - 1 - (win->x + win->border), sy - 1 - (win->y + win->title_h));
+        slot = read_window_pixel(*win, px - (win->x + win->border), py - (win->y + win->title_h));
     if (slot >= 0 && slot < render::kSlotCount) {
         const render::PaletteEntry& seen = render::colour_model().live[static_cast<std::size_t>(slot)];
         int match = -1;

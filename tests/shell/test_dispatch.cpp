@@ -15,6 +15,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatch.h"
 #include "shell/menu_tree.h"
+#include "shell/module_hooks.h"
 #include "shell/windows.h"
 #include "shell_fixture.h"
 
@@ -293,6 +294,46 @@ TEST_F(DispatchTest, CodesOutsideTheTreeDoNothing) {
     dispatch_command(kNoCommand, 0, 0);
     EXPECT_EQ(last_dispatched_code(), kNoCommand);
     EXPECT_EQ(dispatched_count(), count + static_cast<int>(std::size(codes)));
+}
+
+// Only a code that names a command abandons a waiting transform (the
+// transforms themselves settle it): a release on Window > Mode while that
+// item has no list, or a code outside the tree or wider than 16 bits, runs
+// nothing at all.
+TEST_F(DispatchTest, OnlyCommandsAbandonAWaitingTransform) {
+    static int abandoned = 0;
+    abandoned = 0;
+    module_hooks().abandon_transform = [] { ++abandoned; };
+    command_hooks().about_screen = [](bool) { note("about"); };
+    activate_window(window(1));  // Final, SpotColor: Mode has no list
+    struct Case {
+        const char* name;
+        int code;
+        bool abandons;
+    };
+    const Case cases[] = {
+        {"Window > Mode without a list", command_code(menu::kWindow, window_item::kMode), false},
+        {"Window > Mode entry of no list", command_code(menu::kWindow, window_item::kMode, 1), false},
+        {"an item past the last", command_code(menu::kModify, 5), false},
+        {"a sub-item past the last", command_code(menu::kWindow, window_item::kType, 2), false},
+        {"About with bit 16 set", 0x10000, false},
+        {"Window > ReRender", command_code(menu::kWindow, window_item::kWinCommands, 0), true},
+        {"Modify > Transforms > Move", command_code(menu::kModify, modify_item::kTransforms, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        abandoned = 0;
+        dispatch_command(c.code, 0, 0);
+        EXPECT_EQ(abandoned, c.abandons ? 1 : 0);
+    }
+    for (const std::string& s : g_calls.log) EXPECT_NE(s, "about");
+
+    // With a list under Mode its entries are commands again.
+    app().build_mode = kBuildGrayScale;
+    abandoned = 0;
+    run(menu::kWindow, window_item::kMode, 6);
+    EXPECT_EQ(abandoned, 1);
+    EXPECT_EQ(window(1).cell_size, 8);
 }
 
 // The mouse, through the event loop: press on Window, move over Type, onto

@@ -230,6 +230,29 @@ TEST_F(ToolboxTest, ColourPickFindsNoBoxForAColourNoBoxShows) {
     EXPECT_EQ(app().tool, tool::kPoint);
 }
 
+// A press on the screen's first column or row has no pixel up and left of
+// it: the pick takes the colour under the pointer, not black from off the
+// screen.
+TEST_F(ToolboxTest, ColourPickAtTheScreenEdgeReadsTheScreen) {
+    const int desktop = pixel(0, 300);
+    ASSERT_NE(desktop, 0);
+    struct Case {
+        int x, y;
+    };
+    const Case cases[] = {{0, 300}, {0, 0}, {300, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const int seen = pixel(c.x, c.y);
+        color_pick(0, 0, kPickBegin, render::kRoleFill);
+        color_pick(c.x, c.y, kPickApply, 0);
+        ASSERT_GE(last_clicked_box(), 0);
+        EXPECT_EQ(render::box_slot(last_clicked_box()), seen);
+    }
+    color_pick(0, 0, kPickBegin, render::kRoleFill);
+    color_pick(0, 300, kPickApply, 0);
+    EXPECT_EQ(document().attr_fill.slot, desktop);
+}
+
 TEST_F(ToolboxTest, FreeMemoryShowsThousandsRightAlignedAtOneTwenty) {
     const auto lit = [](int x0, int x1) {
         int n = 0;
