@@ -2,6 +2,7 @@
 #include "render/ellipse.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/document_state.h"
@@ -362,36 +363,73 @@ void stroke_ellipse_object(const OpRecord* first_op) {
     g_ell.spans.clear();
     draw_ellipse(ob.x1, ob.y1, ob.x2, ob.y2, kEllipseCollect);
     if (ring) {
-        const PixelBox ib = map_box(inner);
+        // A ring thinner than a pixel maps both boxes to (nearly) the same
+        // pixels and would vanish: the hole stays at least one pixel inside
+        // the outer ellipse on every side.
+        PixelBox ib = map_box(inner);
+        ib.x1 = std::max(ib.x1, ob.x1 + 1);
+        ib.y1 = std::max(ib.y1, ob.y1 + 1);
+        ib.x2 = std::min(ib.x2, ob.x2 - 1);
+        ib.y2 = std::min(ib.y2, ob.y2 - 1);
         draw_ellipse(ib.x1, ib.y1, ib.x2, ib.y2, kEllipseCollect);
     }
     const bool dithered_before = fill_dithered();
     const bool started = begin_halftoned(nullptr, ob, win->fill_mode == kBilevelFills);
     if (started) set_fill_dithered(true);
     const PixelBox rows = clip_to_window(ob);
-    for (int y = rows.y1; y <= rows.y2; ++y) {
-        const HSpan* first = nullptr;
-        const HSpan* second = nullptr;
-        for (const HSpan* s = g_ell.spans.head(); s != nullptr; s = s->next) {
-            if (s->y != y) continue;
-            if (first == nullptr) {
-                first = s;
-            } else {
-                second = s;
-                break;
-            }
+    // The first two spans of each row: the outer ellipse's and, where the
+    // hole reaches the row, the inner one's (ordered by their left ends).
+    struct RowSpans {
+        const HSpan* outer = nullptr;
+        const HSpan* inner = nullptr;
+    };
+    std::array<RowSpans, kMaxLowerRows> table{};
+    const auto row_of = [&](int y) -> RowSpans* {
+        const int i = y - rows.y1;
+        return (y < rows.y1 || y > rows.y2 || i >= static_cast<int>(table.size())) ? nullptr
+                                                                                    : &table[static_cast<std::size_t>(i)];
+    };
+    const auto left_of = [](const HSpan* s) { return std::min<int>(s->x1, s->x2); };
+    const auto right_of = [](const HSpan* s) { return std::max<int>(s->x1, s->x2); };
+    for (const HSpan* s = g_ell.spans.head(); s != nullptr; s = s->next) {
+        RowSpans* r = row_of(s->y);
+        if (r == nullptr) continue;
+        if (r->outer == nullptr) {
+            r->outer = s;
+        } else if (r->inner == nullptr) {
+            r->inner = s;
+            if (left_of(r->inner) < left_of(r->outer)) std::swap(r->outer, r->inner);
         }
-        if (first == nullptr) continue;
-        if (second == nullptr) {
-            draw_clipped_span(first->x1, first->x2, y);
+    }
+    for (int y = rows.y1; y <= rows.y2; ++y) {
+        const RowSpans* r = row_of(y);
+        if (r == nullptr || r->outer == nullptr) continue;
+        const int ox1 = left_of(r->outer), ox2 = right_of(r->outer);
+        if (r->inner == nullptr) {
+            draw_clipped_span(ox1, ox2, y);
             continue;
         }
-        const HSpan* o = std::min(first->x1, first->x2) <= std::min(second->x1, second->x2) ? first : second;
-        const HSpan* i = o == first ? second : first;
-        const int ox1 = std::min(o->x1, o->x2), ox2 = std::max(o->x1, o->x2);
-        const int ix1 = std::min(i->x1, i->x2), ix2 = std::max(i->x1, i->x2);
-        if (ix1 - 1 >= ox1) draw_clipped_span(ox1, ix1 - 1, y);
-        if (ox2 >= ix2 + 1) draw_clipped_span(ix2 + 1, ox2, y);
+        const int ix1 = left_of(r->inner), ix2 = right_of(r->inner);
+        // Each side keeps at least its outer end pixel and reaches the outer
+        // ends of the rows above and below: a ring thinner than the steps of
+        // its boundary would otherwise break up where the boundary is flat
+        // or where both ellipses round to the same column.
+        int left_end = std::max(ox1, ix1 - 1);
+        int right_start = std::min(ox2, ix2 + 1);
+        for (const int n : {y - 1, y + 1}) {
+            const RowSpans* nr = row_of(n);
+            if (nr == nullptr || nr->outer == nullptr) continue;
+            left_end = std::max(left_end, left_of(nr->outer) - 1);
+            right_start = std::min(right_start, right_of(nr->outer) + 1);
+        }
+        left_end = std::min(left_end, ox2);
+        right_start = std::max(right_start, ox1);
+        if (right_start <= left_end) {
+            draw_clipped_span(ox1, ox2, y);
+        } else {
+            draw_clipped_span(ox1, left_end, y);
+            draw_clipped_span(right_start, ox2, y);
+        }
     }
     if (started) {
         halftone_flush();

@@ -211,6 +211,7 @@ void draw_clipped_span(int x1, int x2, int y) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, win->inner_w - 1);
+    // A span wholly beside the window draws nothing (not its edge pixel).
     if (x1 > x2) return;
     draw_span(x1, x2, y);
 }

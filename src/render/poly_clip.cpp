@@ -2,6 +2,7 @@
 #include "render/poly_clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kst::render {
 namespace {
@@ -20,15 +21,25 @@ bool inside(WorldPoint p, Boundary b, std::int32_t limit) {
 
 std::int32_t truncated(double v) { return static_cast<std::int32_t>(v); }
 
+// start + offset, the offset truncated toward zero. The sum is formed in
+// double: an edge between vertices far apart on both sides of the window
+// has an offset beyond 32 bits, although the point it gives lies between
+// the edge's ends (the clamp only guards against rounding).
+std::int32_t offset_from(std::int32_t start, double offset, double lo, double hi) {
+    return truncated(std::clamp(static_cast<double>(start) + std::trunc(offset), lo, hi));
+}
+
 // The crossing of the edge from a toward b with the boundary, computed from a.
 WorldPoint intersection(WorldPoint a, WorldPoint b, Boundary bnd, std::int32_t limit) {
     const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
     if (bnd == Boundary::Left || bnd == Boundary::Right) {
         const double bx = bnd == Boundary::Left ? 0.0 : static_cast<double>(limit);
-        return {truncated(bx), a.y + truncated((bx - x0) * (y1 - y0) / (x1 - x0))};
+        return {truncated(bx),
+                offset_from(a.y, (bx - x0) * (y1 - y0) / (x1 - x0), std::min(y0, y1), std::max(y0, y1))};
     }
     const double by = bnd == Boundary::Top ? 0.0 : static_cast<double>(limit);
-    return {a.x + truncated((x1 - x0) * (by - y0) / (y1 - y0)), truncated(by)};
+    return {offset_from(a.x, (x1 - x0) * (by - y0) / (y1 - y0), std::min(x0, x1), std::max(x0, x1)),
+            truncated(by)};
 }
 
 int clip_pass(std::span<const WorldPoint> in, int count, std::span<WorldPoint> out, Boundary b,

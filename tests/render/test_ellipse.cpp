@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "fill_fixture.h"
 #include "model/document_state.h"
@@ -42,6 +43,28 @@ TEST_F(EllipseTest, DegenerateBoxesDrawNothing) {
     draw_ellipse(30, 30, 60, 31, kEllipseFilled);
     draw_ellipse(-40, 10, -2, 30, kEllipseFilled);  // wholly left of the window
     EXPECT_TRUE(painted().empty());
+}
+
+// An ellipse that reaches past the window's left or top edge shows exactly
+// the part of it inside the window: rows whose span lies wholly outside add
+// nothing on the edge column or row.
+TEST_F(EllipseTest, EllipsePastTheWindowEdgeIsCut) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+    };
+    for (const Case c : {Case{"left", -100, 0}, Case{"top", 0, -100}}) {
+        clear_screen();
+        draw_ellipse(40, 110, 110, 210, kEllipseFilled);
+        PixelSet expected;
+        for (auto [x, y] : painted()) {
+            if (x + c.dx >= 0 && y + c.dy >= 0) expected.insert({x + c.dx, y + c.dy});
+        }
+        clear_screen();
+        draw_ellipse(40 + c.dx, 110 + c.dy, 110 + c.dx, 210 + c.dy, kEllipseFilled);
+        EXPECT_EQ(painted(), expected) << c.name;
+        EXPECT_EQ(painted_outside_window(), 0) << c.name;
+    }
 }
 
 // A 20 x 10 box: the circle of radius 10 squashed to half height (py = 200).
@@ -226,6 +249,60 @@ TEST_F(EllipseTest, RingWiderThanTheEllipseFillsTheOuterEllipse) {
     clear_screen();
     draw_ellipse(0, 0, 140, 110, kEllipseFilled);
     EXPECT_EQ(ring, painted());
+}
+
+// Painted pixels in 8-connected groups.
+int connected_groups(PixelSet left) {
+    int groups = 0;
+    while (!left.empty()) {
+        ++groups;
+        std::vector<std::pair<int, int>> stack{*left.begin()};
+        left.erase(left.begin());
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const auto it = left.find({x + dx, y + dy});
+                    if (it == left.end()) continue;
+                    stack.push_back(*it);
+                    left.erase(it);
+                }
+            }
+        }
+    }
+    return groups;
+}
+
+// A ring thinner than a pixel (a hairline, or a thin stroke seen zoomed
+// out) is still drawn, as one closed line along the ellipse with its
+// inside open.
+TEST_F(EllipseTest, ThinRingStaysClosed) {
+    const std::int32_t x0 = 20 * kUnit + 37, y0 = 20 * kUnit + 91;
+    const std::int32_t x1 = 230 * kUnit + 11, y1 = 200 * kUnit + 200;
+    EllipsePath path(x0, y0, x1, y1);
+    for (const int zoom : {0, -1, -3}) {
+        for (const std::int32_t w : {0, 128, 256}) {
+            clear_screen();
+            shell::set_zoom(zoom, win());
+            document().gs_width = w;
+            stroke_ellipse_object(path.first);
+            const PixelSet s = painted();
+            const double scale = std::ldexp(1.0 / kUnit, zoom);
+            const double cx = (x0 + x1) / 2.0 * scale, cy = (y0 + y1) / 2.0 * scale;
+            const double rx = (x1 - x0) / 2.0 * scale, ry = (y1 - y0) / 2.0 * scale;
+            ASSERT_FALSE(s.empty()) << "zoom " << zoom << " width " << w;
+            EXPECT_EQ(connected_groups(s), 1) << "zoom " << zoom << " width " << w;
+            EXPECT_EQ(s.count({static_cast<int>(cx), static_cast<int>(cy)}), 0u);
+            int far = 0;
+            for (const auto& [x, y] : s) {
+                const double ex = (x - cx) / rx, ey = (y - cy) / ry;
+                const double r = std::sqrt(ex * ex + ey * ey);
+                if (std::abs(r - 1.0) * std::min(rx, ry) > 2.5) ++far;
+            }
+            EXPECT_EQ(far, 0) << "zoom " << zoom << " width " << w;
+        }
+    }
 }
 
 // Ellipses far larger than the window: the window lies inside the hole of

@@ -484,6 +484,33 @@ TEST_F(FillTest, RandomPolygonsAgreeWithEvenOddClassification) {
     EXPECT_GT(checked, 100000);
 }
 
+// Vertices near the ends of the 32-bit window range, one corner inside the
+// window: where the long edges cross the window's left (or, transposed, top)
+// edge lies further from their start than 32 bits reach. The crossing must
+// still land where the edge is, or a wedge of the window is lost.
+TEST_F(FillTest, EdgesBetweenFarVerticesClipWhereTheyCross) {
+    const Poly tall = {{-8388600, -8388600}, {2097150, 8388600}, {200, 100}};
+    Poly wide;
+    for (auto [x, y] : tall) wide.push_back({y, x});
+    const Poly* const shapes[] = {&tall, &wide};
+    for (const Poly* shape : shapes) {
+        const Poly& p = *shape;
+        clear_screen();
+        reset_render_notices();
+        fill_pixels(p);
+        EXPECT_EQ(render_notice_count(), 0) << last_render_notice();
+        EXPECT_EQ(painted_outside_window(), 0);
+        int wrong = 0;
+        for (int y = 1; y < height() - 1; ++y) {
+            for (int x = 1; x < width() - 1; ++x) {
+                if ((pixel(x, y) == kInk) == inside_even_odd(p, x, y)) continue;
+                if (distance_to_boundary(p, x, y) >= kEdgeTolerance) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << (shape == &tall ? "tall" : "wide");
+    }
+}
+
 // The same with vertices anywhere between pixels, through the view mapping
 // at several zoom levels. Vertices snap down to whole pixels (under 1.5
 // pixels of shift) on top of the stepping above, so the tolerance grows.
