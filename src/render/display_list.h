@@ -26,7 +26,8 @@ constexpr std::uint16_t kCurve = 6;
 }  // namespace display_op
 
 // Plays the list into the current window. A list that ends early or holds an
-// unknown word stops there (an open fill is drawn as far as it got).
+// unknown word stops there; a fill it left open is not drawn (the next
+// fill_begin starts afresh).
 void play_display_list(std::span<const std::uint16_t> list);
 // The start-up picture: a rectangle over the whole screen in colour 14,
 // then its shapes.

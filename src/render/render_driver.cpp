@@ -133,7 +133,9 @@ void render_object(OpRecord* first_op, int render_type, bool paint, shell::Windo
                 break;
             case OpType::kTextblock:
                 if (outline) {
-                    if (pick_off && text_hooks.outline != nullptr) text_hooks.outline(op, win);
+                    // Also while picking: the glyph outlines are what a click
+                    // on a text block hits (pick mode draws nothing).
+                    if (text_hooks.outline != nullptr) text_hooks.outline(op, win);
                 } else if (full && paint) {
                     obj.textblock = op;
                 }

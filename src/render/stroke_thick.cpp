@@ -233,6 +233,9 @@ void stroke_curve(const OpRecord* op, int role) {
     const WorldPoint te = p2 != p3 ? p2 : (p1 != p3 ? p1 : p0);
     const double theta_s = direction(ts, p0);  // backwards, from the tangent point to P0
     const double theta_e = direction(te, p3);
+    // The start offset is taken from the forward tangent, as for lines, so
+    // that the -o edge lies on the same side of every piece and a join picks
+    // its outer side correctly after a curve as after a line.
     const WorldPoint os = offset_for(theta_s + kHalfTurn, half);
     const WorldPoint oe = offset_for(theta_e, half);
     const WorldPoint ps = point_along(ts, theta_s, distance(p0, ts) - half);

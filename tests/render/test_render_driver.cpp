@@ -303,6 +303,46 @@ TEST_F(DrawWindowTest, PickModeTestsAnchorsAndSegmentsAndDrawsNothing) {
     pick_hooks() = PickHooks{};
 }
 
+// A text block is picked by its glyph outlines: the pick render draws them
+// through the text renderer like the Draw window does, and only the pick
+// hooks see the pieces.
+TEST_F(DrawWindowTest, PickModeTestsTheOutlineOfATextBlock) {
+    static int outlines = 0;
+    static int segments = 0;
+    static const OpRecord* segment_op = nullptr;
+    outlines = 0;
+    segments = 0;
+    segment_op = nullptr;
+    // One glyph edge from (30, 50) to (70, 50), window pixels.
+    text_render_hooks().outline = [](const OpRecord*, shell::Window&) {
+        ++outlines;
+        set_outline_current_point({30 * kUnit, 50 * kUnit});
+        outline_line_to(70 * kUnit, 50 * kUnit);
+    };
+    pick_hooks().segment = [](const OpRecord* op, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+        ++segments;
+        segment_op = op;
+        document().pick_state = kPickSegmentHit;
+        return true;
+    };
+    OpRecord* m = init_moveto(st(20), st(60), 20 * kUnit, 40 * kUnit, 80 * kUnit, 60 * kUnit);
+    OpRecord* t = init_textblock(PlacementBox::axis_aligned(20 * kUnit, 40 * kUnit, 60 * kUnit, 20 * kUnit),
+                                 12, nullptr, "Font", 0, 0, 0);
+    op_set_next(m, t);
+    op_set_next(t, init_fill());
+    tree({m});
+    document().pick_state = kPicking;
+    render_object(m, kRenderOutline, true, draw());
+    EXPECT_EQ(outlines, 1);
+    EXPECT_EQ(segments, 1);
+    EXPECT_EQ(segment_op, m);  // the hit lands on the text's path
+    EXPECT_EQ(document().pick_state, kPickSegmentHit);
+    EXPECT_EQ(draw_painted(), 0);
+    document().pick_state = kPickOff;
+    pick_hooks() = PickHooks{};
+    text_render_hooks().outline = nullptr;
+}
+
 TEST_F(DrawWindowTest, ModesLineOnlyAndBitmapOnly) {
     tree({rect_chain(20, 20, 120, 80, {init_setincol(slot_colour(7, 0)), init_fill()})});
     draw().draw_mode = shell::kDrawBitmapOnly;
