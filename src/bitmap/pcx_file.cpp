@@ -41,13 +41,6 @@ constexpr long kMaxPcxFileBytes = 256L << 20;
 // when it is complete.
 constexpr const char* kStorageSuffix = "~";
 
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-    char buf[shell::kTextBufferSize];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
-
 // Writes the stored rows to the new storage file, with the progress line.
 class StorageSink : public PcxRowSink {
 public:
@@ -56,7 +49,7 @@ public:
         if (file_.write(row.data(), row.size()) != row.size()) return false;
         ++done_;
         const int r = height_ - done_;
-        if (r % kProgressEvery == kProgressEvery - 1) shell::status_box(format("%d more lines...", r).c_str());
+        if (r % kProgressEvery == kProgressEvery - 1) shell::status_box(format_text("%d more lines...", r).c_str());
         return true;
     }
 
@@ -102,7 +95,7 @@ bool load_pcx_into_layer(const std::string& name, const std::string& storage) {
     case PcxError::NotPcx: shell::message_box(kNotPcx); return false;
     case PcxError::UnknownEncoding: shell::message_box(kUnknownEncoding); return false;
     case PcxError::UnknownFormat:
-        platform::console_write(format("UNKNOWN .pcx format[depth %d, bitspix %d].", header.planes, header.bits_per_pixel));
+        platform::console_write(format_text("UNKNOWN .pcx format[depth %d, bitspix %d].", header.planes, header.bits_per_pixel));
         return false;
     }
 
@@ -115,7 +108,7 @@ bool load_pcx_into_layer(const std::string& name, const std::string& storage) {
     }
     const auto kilobytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(layout.width) *
                                                      static_cast<std::uint32_t>(layout.height) * header.planes / 8000u);
-    shell::status_box(format("PCX file: %d width,  %d height,  %d planes (%ldk)", layout.width, layout.height,
+    shell::status_box(format_text("PCX file: %d width,  %d height,  %d planes (%ldk)", layout.width, layout.height,
                              static_cast<int>(header.planes), static_cast<long>(kilobytes))
                           .c_str());
     StorageSink sink(out, layout.height);
@@ -222,7 +215,7 @@ int pcx_save(const std::string& name, int x, int y, int w, int h, int planes) {
         return 0;
     }
     shell::set_text_buffer(
-        format("A .pcx BITMAP is SAVED[%d x %d x %d] (%ld bytes) to disk.", w, h, planes, total).c_str());
+        format_text("A .pcx BITMAP is SAVED[%d x %d x %d] (%ld bytes) to disk.", w, h, planes, total).c_str());
     return 1;
 }
 

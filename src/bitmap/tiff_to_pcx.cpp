@@ -23,37 +23,14 @@ constexpr const char* kUnknownCompression = "ERROR: UNKNOWN compression scheme."
 constexpr const char* kUnfamiliar = "ERROR: UNFAMILIAR format.";
 // A TIFF larger than any image the converter accepts could be.
 constexpr long kMaxTiffFileBytes = 512L << 20;
-// The PCX is written beside its final name and takes it when complete.
-constexpr const char* kPartialSuffix = "~";
 
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-    char buf[shell::kTextBufferSize];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
+void show_progress(int rows_left) { shell::status_box(format_text("%d more lines...", rows_left).c_str()); }
 
-void show_progress(int rows_left) { shell::status_box(format("%d more lines...", rows_left).c_str()); }
-
-bool write_output(const std::string& given, const std::vector<std::uint8_t>& image) {
-    // Written where a symbolic link points, so the link stays a link.
-    const std::string name = platform::follow_links(given);
-    const std::string partial = name + kPartialSuffix;
+bool write_output(const std::string& name, const std::vector<std::uint8_t>& image) {
     shell::begin_device_errors();
-    platform::File out;
-    if (!out.open(partial, platform::OpenMode::WriteBinary)) {
-        show_with_device_error(kCannotOpenOutput);
-        return false;
-    }
-    const bool written = out.write(image.data(), image.size()) == image.size();
-    const bool closed = out.close();
-    platform::copy_permissions(name, partial);
-    if (!closed || !written || !platform::rename_file(partial, name)) {
-        platform::delete_file(partial);
-        show_with_device_error(kCannotOpenOutput);
-        return false;
-    }
-    return true;
+    if (platform::replace_file(name, image)) return true;
+    show_with_device_error(kCannotOpenOutput);
+    return false;
 }
 
 }  // namespace
@@ -87,18 +64,18 @@ int tiff_to_pcx(const std::string& name) {
     }
     const auto kilobytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.height) *
                                                      static_cast<std::uint32_t>(info.width) / 2000u);
-    shell::status_box(format("TIFF: width %d,  height %d,  depth %d, (%ldk)", info.width, info.height, info.bits,
+    shell::status_box(format_text("TIFF: width %d,  height %d,  depth %d, (%ldk)", info.width, info.height, info.bits,
                              static_cast<long>(kilobytes))
                           .c_str());
     const TiffPcxLayout layout = tiff_pcx_layout(info);
     shell::status_box(
-        format("PCXdest: width %d,   height %d,   depth %d", layout.stored_width, info.height, layout.planes).c_str());
+        format_text("PCXdest: width %d,   height %d,   depth %d", layout.stored_width, info.height, layout.planes).c_str());
     const std::vector<std::uint8_t> image = tiff_to_pcx_image(bytes, info, show_progress);
     shell::close_status_box();
     if (!write_output(out_name, image)) return 0;
     if (auto fn = shell::app().hooks.file_requester_hook) fn(false);
     shell::set_text_buffer(
-        format("%s has been CREATED(%ld bytes).", out_name.c_str(), static_cast<long>(image.size())).c_str());
+        format_text("%s has been CREATED(%ld bytes).", out_name.c_str(), static_cast<long>(image.size())).c_str());
     shell::message_box(shell::text_buffer());
     return 1;
 }

@@ -19,7 +19,6 @@ namespace kst {
 namespace {
 
 constexpr int kSavedPause = 120;
-constexpr const char* kTempSuffix = ".~tmp";
 
 int display_build_mode_or(int fallback) {
     return model_hooks().display_build_mode ? model_hooks().display_build_mode() : fallback;
@@ -35,62 +34,11 @@ bool check_and_write_image(const std::string& path, std::span<const std::uint8_t
     }
     bool open_failed = false;
     int err = 0;
-    if (!write_file_atomically(path, image, &open_failed, &err)) {
+    if (!platform::replace_file(path, image, &open_failed, &err)) {
         if (open_failed)
             hooked_message_box("ERROR:  " + platform::system_error_text(err));
         else
             hooked_device_error_box("ERROR:  " + path + "  is NOT saved. ");
-        return false;
-    }
-    return true;
-}
-
-bool write_file_atomically(const std::string& path, std::span<const std::uint8_t> image,
-                           bool* open_failed, int* err) {
-    if (open_failed) *open_failed = false;
-    if (err) *err = 0;
-    // Written where a symbolic link points, so the link stays a link.
-    const std::string target = platform::follow_links(path);
-    // No name names no file: refused as its open would be, before the
-    // temporary file (which would then be ".~tmp" in the current directory)
-    // is created.
-    if (target.empty()) {
-        if (open_failed) *open_failed = true;
-        if (err) *err = ENOENT;
-        return false;
-    }
-    const std::string temp = target + kTempSuffix;
-    // The rename would replace a file the user may not write (or a
-    // directory): such a target is refused as its own open would be.
-    if (platform::file_exists(target)) {
-        platform::File probe;
-        if (!probe.open(target, platform::OpenMode::AppendBinary)) {
-            if (open_failed) *open_failed = true;
-            if (err) *err = probe.error();
-            return false;
-        }
-    }
-    platform::File file;
-    if (!file.open(temp, platform::OpenMode::WriteBinary)) {
-        if (open_failed) *open_failed = true;
-        if (err) *err = file.error();
-        return false;
-    }
-    const bool written = file.write(image.data(), image.size()) == image.size();
-    const bool closed = file.close();
-    // The replacement keeps the permissions of the file it replaces.
-    platform::copy_permissions(target, temp);
-    if (!written || !closed) {
-        platform::delete_file(temp);
-        if (err) *err = file.error();
-        return false;
-    }
-    errno = 0;
-    if (!platform::rename_file(temp, target)) {
-        const int e = errno;
-        platform::delete_file(temp);
-        if (open_failed) *open_failed = true;  // reported like an open failure
-        if (err) *err = e;
         return false;
     }
     return true;

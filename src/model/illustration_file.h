@@ -76,16 +76,10 @@ std::size_t write_glyph_section(const GlyphEntry* cache, platform::ByteWriter& f
 std::vector<std::uint8_t> build_file_image(std::uint8_t kind, const std::uint8_t* settings,
                                            TreeNode* root, const GlyphEntry* cache);
 // Checks a built file image and writes it to path through
-// write_file_atomically, showing the failure notice ("...is NOT saved: " +
+// platform::replace_file, showing the failure notice ("...is NOT saved: " +
 // `damaged` for an image the reader would refuse). False when not saved.
 bool check_and_write_image(const std::string& path, std::span<const std::uint8_t> image,
                            const std::string& damaged);
-// Writes an image to path through a temporary file beside it. False on any
-// failure (open, write, close, rename); then the target is left as it was,
-// the temporary file is removed and *open_failed tells an open failure
-// (system error in *err) from a device error.
-bool write_file_atomically(const std::string& path, std::span<const std::uint8_t> image,
-                           bool* open_failed, int* err);
 
 // File > Save > Illustration and File > Open > Illustration: 1 on success, 0
 // on failure, with the notices of the file operations.

@@ -329,6 +329,60 @@ bool rename_file(std::string_view from, std::string_view to) {
     return !a.empty() && !b.empty() && std::rename(a.c_str(), b.c_str()) == 0;
 }
 
+namespace {
+constexpr const char* kReplaceSuffix = ".~tmp";
+}  // namespace
+
+bool replace_file(std::string_view path, std::span<const std::uint8_t> image, bool* open_failed, int* err) {
+    if (open_failed) *open_failed = false;
+    if (err) *err = 0;
+    // Written where a symbolic link points, so the link stays a link.
+    const std::string target = follow_links(path);
+    // No name names no file: refused as its open would be, before the
+    // temporary file (which would then be ".~tmp" in the current directory)
+    // is created.
+    if (target.empty()) {
+        if (open_failed) *open_failed = true;
+        if (err) *err = ENOENT;
+        return false;
+    }
+    const std::string temp = target + kReplaceSuffix;
+    // The rename would replace a file the user may not write (or a
+    // directory): such a target is refused as its own open would be.
+    if (file_exists(target)) {
+        File probe;
+        if (!probe.open(target, OpenMode::AppendBinary)) {
+            if (open_failed) *open_failed = true;
+            if (err) *err = probe.error();
+            return false;
+        }
+    }
+    File file;
+    if (!file.open(temp, OpenMode::WriteBinary)) {
+        if (open_failed) *open_failed = true;
+        if (err) *err = file.error();
+        return false;
+    }
+    const bool written = file.write(image.data(), image.size()) == image.size();
+    const bool closed = file.close();
+    // The replacement keeps the permissions of the file it replaces.
+    copy_permissions(target, temp);
+    if (!written || !closed) {
+        delete_file(temp);
+        if (err) *err = file.error();
+        return false;
+    }
+    errno = 0;
+    if (!rename_file(temp, target)) {
+        const int e = errno;
+        delete_file(temp);
+        if (open_failed) *open_failed = true;  // reported like an open failure
+        if (err) *err = e;
+        return false;
+    }
+    return true;
+}
+
 std::string follow_links(std::string_view name) {
     std::string path = trim_file_name(name);
     constexpr int kMaxLinks = 40;

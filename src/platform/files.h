@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,15 @@ bool file_exists(std::string_view name);
 std::string follow_links(std::string_view name);
 // Gives `to` the permission bits of `from`, when `from` exists.
 void copy_permissions(std::string_view from, std::string_view to);
+// Writes `bytes` as the file `name` (symbolic links followed) through a
+// temporary file beside it, renamed over the target only when everything
+// was written; the replaced file's permissions are kept. False on any
+// failure (no name, a target the caller may not write, open, write, close,
+// rename): then the target is left as it was, the temporary file is removed
+// and *open_failed tells an open failure (system error in *err) from a
+// device error.
+bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, bool* open_failed = nullptr,
+                  int* err = nullptr);
 // Reads a whole file; false (errno in *err) when it cannot be opened or read.
 bool read_whole_file(std::string_view name, std::vector<std::uint8_t>& out, int* err = nullptr);
 // The system's text for an errno value.
